@@ -1,0 +1,15 @@
+# Turns each file of the application library folder into a string constant,
+# looked up by file name at run time (see ui/embedded_texts.h).
+set(body "#include <string_view>\n#include <utility>\nnamespace vornhelm {\n")
+set(table "")
+foreach(input IN LISTS INPUTS)
+  get_filename_component(name ${input} NAME)
+  file(READ ${input} hex HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," hex "${hex}")
+  string(MAKE_C_IDENTIFIER "${name}" ident)
+  string(APPEND body "static const char text_${ident}[] = {${hex} 0};\n")
+  string(APPEND table "  {\"${name}\", std::string_view(text_${ident}, sizeof(text_${ident}) - 1)},\n")
+endforeach()
+string(APPEND body "extern const std::pair<std::string_view, std::string_view> kEmbeddedTexts[];\n")
+string(APPEND body "const std::pair<std::string_view, std::string_view> kEmbeddedTexts[] = {\n${table}  {\"\", \"\"}};\n}\n")
+file(WRITE ${OUT} "${body}")

@@ -1,0 +1,39 @@
+#pragma once
+// The single-instance state of one run. Every operation takes it by
+// reference; tests build a fresh one.
+#include <cstdint>
+
+#include "app/flags.h"
+#include "app/shell.h"
+#include "dbf/data_file.h"
+#include "disk/disk_state.h"
+#include "dos/dos.h"
+#include "memo/memo_access.h"
+#include "ui/ui.h"
+#include "viewer/view_state.h"
+
+namespace vornhelm {
+
+struct Program {
+  Program(Dos& d, Ui& u) : dos(d), ui(u) {}
+
+  Dos& dos;
+  Ui& ui;
+  uint32_t OptionFlags = 0;
+  uint32_t StateFlags = kInitialStateFlags;
+  uint32_t DamageFlags = 0;
+  uint16_t RepairCode = 0;
+  Shell shell;
+  DataFile file;
+  ViewState view;
+  MemoAccess memo;
+  DiskState disk;
+
+  bool State(uint32_t bits) const { return (StateFlags & bits) != 0; }
+  void SetState(uint32_t bits) { StateFlags |= bits; }
+  void ClearState(uint32_t bits) { StateFlags &= ~bits; }
+  bool Option(uint32_t bits) const { return (OptionFlags & bits) != 0; }
+  bool Damage(uint32_t bits) const { return (DamageFlags & bits) != 0; }
+};
+
+}  // namespace vornhelm

@@ -1,0 +1,19 @@
+#pragma once
+// The shell globals: where the program works and on which file.
+#include <cstdint>
+#include <string>
+
+namespace vornhelm {
+
+struct Shell {
+  char currentDrive = 'C';
+  std::string rootPath = "C:\\";          // drive letter, colon, backslash
+  std::string workingDirectory;          // always ends in a backslash
+  std::string inputFileName = "none";    // bare name
+  std::string outputPath;                // full path of the output copy
+  std::string fileMask = "*.DBF";
+  uint16_t clusterSize = 0;
+  uint32_t deletedByteCount = 0;         // the byte editor's deleted-byte counter
+};
+
+}  // namespace vornhelm
