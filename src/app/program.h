@@ -2,9 +2,11 @@
 // The single-instance state of one run. Every operation takes it by
 // reference; tests build a fresh one.
 #include <cstdint>
+#include <functional>
 
 #include "app/flags.h"
 #include "app/shell.h"
+#include "diagnosis/record_rules.h"
 #include "dbf/data_file.h"
 #include "disk/disk_state.h"
 #include "dos/dos.h"
@@ -28,6 +30,10 @@ struct Program {
   ViewState view;
   MemoAccess memo;
   DiskState disk;
+  RecordRulesCache rules;  // compiled record tests, rebuilt when the fields change
+
+  // Shows and refreshes the information panel; set by the interactive shell.
+  std::function<void(Program&)> refreshInformationPanel;
 
   bool State(uint32_t bits) const { return (StateFlags & bits) != 0; }
   void SetState(uint32_t bits) { StateFlags |= bits; }

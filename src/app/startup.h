@@ -7,8 +7,12 @@
 
 namespace vornhelm {
 
-class Dos;
+class DriveTable;
 
 int RunProgram(int argc, char** argv);
+
+// Maps "X:PATH" (a host directory) to drive X:. Returns 0, or nonzero with
+// the reason in `error`.
+int MapDriveSpec(DriveTable& table, const std::string& spec, std::string& error);
 
 }  // namespace vornhelm

@@ -1,0 +1,22 @@
+#pragma once
+// Check mode: tests tables from the command line and prints one verdict per
+// file. It never writes to any file.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vornhelm {
+
+struct Program;
+
+// Exit code when the record buffer cannot be had.
+constexpr int kExitNoMemory = 129;
+
+// Runs check mode over the whole argument list (switches included); returns the exit code.
+int CheckMode(Program& p, const std::vector<std::string>& arguments);
+
+// The record pass over one table whose header loaded sound: the damage bits
+// that make it count as damaged, or 0.
+uint32_t CheckModeRecordPass(Program& p, std::vector<uint8_t>& buffer);
+
+}  // namespace vornhelm

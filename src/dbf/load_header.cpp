@@ -1,0 +1,256 @@
+// LoadHeader: reads (or re-tests) the header, the field descriptors and the
+// memo file header, running the header tests in their order between reads.
+#include <array>
+#include <cstdio>
+
+#include "app/program.h"
+#include "diagnosis/header_tests.h"
+#include "memo/memo_header.h"
+
+namespace vornhelm {
+
+namespace {
+
+std::string Format(const char* format, const std::string& value) {
+  std::string out;
+  for (const char* c = format; *c; ++c) {
+    if (c[0] == '%' && c[1] == 's') {
+      out += value;
+      ++c;
+    } else {
+      out += *c;
+    }
+  }
+  return out;
+}
+
+bool ReadAll(Program& p, DosHandle handle, std::span<uint8_t> bytes) {
+  uint32_t got = 0;
+  return p.dos.Read(handle, bytes, got) == kDosOk && got == bytes.size();
+}
+
+// Finds and opens the memo file of a table with memo fields (open and check).
+void OpenMemoFile(Program& p, LoadMode mode, uint8_t version) {
+  const MemoDialect dialect = MemoDialectFor(version);
+  if (dialect == MemoDialect::kNone) return;
+  const std::string path = MemoPathFor(p.shell.workingDirectory, p.shell.inputFileName, dialect);
+  FindState find;
+  FoundFile found;
+  if (p.dos.FindFirst(path, find, found) != kDosOk) {
+    p.DamageFlags |= NoMemoFile;
+    if (mode == LoadMode::kCheck)
+      p.dos.ConsoleWrite(Format(" Warning: no memo file %s found with dbf file\n", path));
+    return;
+  }
+  if (p.memo.handle > 0) p.dos.Close(p.memo.handle);
+  p.memo.handle = 0;
+  // Check mode never writes, so it has no reason to ask for write access.
+  const OpenMode access = mode == LoadMode::kCheck ? OpenMode::kRead : OpenMode::kReadWrite;
+  DosHandle handle = 0;
+  if (p.dos.Open(path, access, handle) != kDosOk) {
+    if (mode == LoadMode::kCheck) {
+      p.dos.ConsoleWrite(Format("Cannot open memo file %s", path));
+    } else {
+      p.ui.MessageBox("ERROR: Cannot open memo file.");
+      p.DamageFlags |= NoMemoFile;
+    }
+    return;
+  }
+  p.SetState(MemoOpen);
+  p.memo.handle = handle;
+  p.memo.dialect = dialect;
+  p.memo.fileSize = found.size;
+  p.file.memoFields.clear();
+}
+
+// Reads the first 512 bytes of the open memo file and tests them.
+void LoadMemoHeader(Program& p, LoadMode mode) {
+  uint32_t position = 0;
+  p.dos.Seek(p.memo.handle, 0, SeekFrom::kStart, position);
+  if (p.memo.buffer.empty()) {
+    p.ClearState(MemoOpen);
+    return;
+  }
+  std::fill(p.memo.buffer.begin(), p.memo.buffer.begin() + kMemoHeaderRead, 0);
+  uint32_t got = 0;
+  p.dos.Read(p.memo.handle, std::span(p.memo.buffer).first(kMemoHeaderRead), got);
+  SetUpMemoAccess(p.memo, p.memo.dialect, std::span(p.memo.buffer).first(kMemoHeaderRead));
+  if (!MemoHeaderDamaged(p.memo)) return;
+  if (mode == LoadMode::kCheck) {
+    p.dos.ConsoleWrite(Format(
+        "Memo file %s has error(s)",
+        MemoPathFor(p.shell.workingDirectory, p.shell.inputFileName, p.memo.dialect)));
+  } else {
+    p.DamageFlags |= MemoDamaged;
+  }
+}
+
+void NoteMemoField(Program& p, int index) {
+  const FieldDescriptor* d = p.file.fields[index];
+  if (d && d->Type() == 'M' && p.State(MemoOpen)) p.file.memoFields.push_back(index);
+}
+
+// The dBASE II descriptor walk. Returns false when the load ends early.
+bool LoadDbase2(Program& p, LoadMode mode, DbfHeader& header) {
+  DataFile& f = p.file;
+  const bool fromFile = mode != LoadMode::kRecheck;
+  const DosHandle h = f.inputHandle;
+  uint32_t position = 0;
+  if (fromFile) {
+    f.fileKind = kKindDbase2;
+    std::array<uint8_t, kDbase2HeaderSize> raw{};
+    p.dos.Seek(h, 0, SeekFrom::kStart, position);
+    if (!ReadAll(p, h, raw)) {
+      p.DamageFlags |= BadHeaderSize;
+      return false;
+    }
+    header = DbfHeader::DecodeDbase2(raw);
+  }
+  p.DamageFlags |= TestDbase2Numbers(header);
+
+  int end = -1;  // the entry index at which the list ended
+  for (int i = 0; i <= static_cast<int>(kDbase2DescriptorWalk); ++i) {
+    if (i == 0) {
+      if (fromFile) f.fields.Ensure(0) = FieldDescriptor::DeleteFlag();
+    } else if (!fromFile) {
+      if (i > f.fieldCount) break;
+    } else {
+      uint8_t first = 0;
+      uint32_t got = 0;
+      p.dos.Read(h, std::span(&first, 1), got);
+      if (got == 1 && first == kHeaderTerminator) {
+        end = i;
+        break;
+      }
+      std::array<uint8_t, kDbase2DescriptorSize> raw{};
+      if (got == 1) p.dos.Seek(h, -1, SeekFrom::kCurrent, position);
+      if (got != 1 || !ReadAll(p, h, raw)) {
+        // A short read ends the list where it stands.
+        if (mode == LoadMode::kOpen) p.DamageFlags |= BadHeaderSize;
+        end = i;
+        break;
+      }
+      f.fields.Ensure(i) = FieldDescriptor::FromDbase2(raw);
+    }
+    if (const FieldDescriptor* d = f.fields[i]) p.DamageFlags |= TestDbase2Descriptor(*d);
+  }
+  if (!fromFile) return true;
+
+  if (end < 0) {
+    p.DamageFlags |= NoHeaderEnd;
+    f.fieldCount = static_cast<int>(kDbase2DescriptorWalk);
+    f.terminatorByte = 0;
+  } else {
+    f.fieldCount = end - 1;
+    f.terminatorByte = kHeaderTerminator;
+    if (p.dos.Seek(h, kDbase2HeaderLength, SeekFrom::kStart, position) != kDosOk) {
+      p.DamageFlags |= BadHeaderSize;
+      return false;
+    }
+  }
+  p.DamageFlags |= TestDbase2FieldCount(f.fieldCount);
+  return true;
+}
+
+// The descriptor walk of every other layout. Returns false when the load ends early.
+bool LoadDescriptors(Program& p, LoadMode mode, const DbfHeader& header) {
+  DataFile& f = p.file;
+  const bool fromFile = mode != LoadMode::kRecheck;
+  const DosHandle h = f.inputHandle;
+  f.limits = LimitsFor(p.OptionFlags, header.version);
+  uint32_t entries = 0;
+  p.DamageFlags |= TestHeaderSizes(header, f.limits, f.fileSize, entries);
+  f.fieldCount = static_cast<int>(DescriptorCount(header.headerLength));
+  f.memoFields.clear();
+
+  uint32_t position = 0;
+  if (fromFile) p.dos.Seek(h, kHeaderRecordSize, SeekFrom::kStart, position);
+  for (uint32_t i = 0; i < entries; ++i) {
+    if (fromFile) {
+      if (i == 0) {
+        f.fields.Ensure(0) = FieldDescriptor::DeleteFlag();
+      } else {
+        std::array<uint8_t, kDescriptorSize> raw{};
+        if (!ReadAll(p, h, raw)) {
+          p.DamageFlags |= BadHeaderSize;
+          return false;
+        }
+        f.fields.Ensure(i).bytes = raw;
+      }
+    }
+    const FieldDescriptor* d = f.fields[i];
+    if (!d) continue;
+    p.DamageFlags |= TestDescriptor(*d, p.OptionFlags, header.version);
+    NoteMemoField(p, static_cast<int>(i));
+  }
+
+  if (fromFile) {
+    const uint32_t remainder = HeaderRemainder(header.headerLength);
+    if (remainder == 1 || remainder == 2) {
+      uint8_t byte = 0;
+      uint32_t got = 0;
+      p.dos.Read(h, std::span(&byte, 1), got);
+      f.terminatorByte = got == 1 ? byte : 0;
+      if (f.terminatorByte != kHeaderTerminator) p.DamageFlags |= NoHeaderEnd;
+    } else {
+      p.DamageFlags |= NoHeaderEnd;
+    }
+    f.fileKind = FileKindFor(remainder, header.version, f.fileKind);
+  } else if (f.terminatorByte != kHeaderTerminator) {
+    p.DamageFlags |= NoHeaderEnd;
+  }
+  return true;
+}
+
+}  // namespace
+
+int LoadHeader(Program& p, LoadMode mode) {
+  DataFile& f = p.file;
+  const bool fromFile = mode != LoadMode::kRecheck;
+  p.DamageFlags &= ~(HeaderDamageMask | MemoDamaged);
+
+  if (mode == LoadMode::kOpen) {
+    p.DamageFlags &= ~NoMemoFile;
+    p.ClearState(MemoOpen);
+    ReleaseRecordStructures(p, true);
+  }
+  DbfHeader& header = fromFile ? f.fileHeader : f.workingHeader;
+  if (fromFile) {
+    std::array<uint8_t, kHeaderRecordSize> raw{};
+    uint32_t position = 0;
+    p.dos.Seek(f.inputHandle, 0, SeekFrom::kStart, position);
+    if (!ReadAll(p, f.inputHandle, raw)) {
+      if (mode == LoadMode::kOpen) p.ui.MessageBox("Unable to read header. File too small to salvage.");
+      return kHeaderUnreadable;
+    }
+    header = DbfHeader::Decode(raw);
+    f.fields.ClearAll();
+  }
+  ++f.fieldGeneration;
+
+  p.DamageFlags |= TestVersion(header.version);
+  if (fromFile) OpenMemoFile(p, mode, header.version);
+  if (p.State(MemoOpen)) LoadMemoHeader(p, mode);
+
+  const bool complete = header.version == kVersionDbase2 ? LoadDbase2(p, mode, header)
+                                                         : LoadDescriptors(p, mode, header);
+  if (complete) p.DamageFlags |= TestUpdateDate(header);
+
+  if (fromFile) {
+    f.workingHeader = f.fileHeader;
+    if (mode == LoadMode::kOpen && p.State(MemoOpen)) f.memoFieldCursor = 0;
+  }
+  if (p.DamageFlags & HeaderDamageMask) {
+    p.ClearState(HeaderValid);
+    if (mode != LoadMode::kCheck) p.ui.StatusLine("error(s) in header");
+  } else {
+    p.SetState(HeaderValid);
+  }
+  if (mode == LoadMode::kOpen || !p.State(RecordBuffersReady)) {
+    if (!p.State(HeaderValid) || SetUpRecordStructures(p) != 0) ReleaseRecordStructures(p, true);
+  }
+  if (mode != LoadMode::kCheck && p.refreshInformationPanel) p.refreshInformationPanel(p);
+  return static_cast<int>(p.DamageFlags & HeaderDamageMask);
+}
+
+}  // namespace vornhelm

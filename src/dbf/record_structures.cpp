@@ -1,0 +1,31 @@
+// The per-record structures: the record buffer, and the field descriptors
+// that FieldTable points at.
+#include "app/program.h"
+
+namespace vornhelm {
+
+uint32_t FieldWidth(const Program& p, int i) {
+  const FieldDescriptor* d = p.file.fields[static_cast<size_t>(i)];
+  return d ? d->Width(p.Option(kOptClipper)) : 0;
+}
+
+int SetUpRecordStructures(Program& p) {
+  if (!p.Damage(BadRecordLength)) p.file.recordBuffer.assign(p.file.workingHeader.recordLength + 1u, 0);
+  p.SetState(RecordBuffersReady);
+  return 0;
+}
+
+void ReleaseRecordStructures(Program& p, bool withDescriptors) {
+  if (!p.State(RecordBuffersReady) && !withDescriptors) return;
+  p.file.recordBuffer = {};
+  p.file.blockBuffer = {};
+  p.ClearState(RecordBuffersReady);
+  if (withDescriptors) {
+    // Every entry goes, not only 0..field count: a table edited in memory
+    // may hold descriptors past the count it ended with.
+    p.file.fields.ClearAll();
+    ++p.file.fieldGeneration;
+  }
+}
+
+}  // namespace vornhelm

@@ -1,0 +1,90 @@
+// WriteHeader: the header in memory, written in the layout of its file kind.
+#include <algorithm>
+
+#include "app/program.h"
+
+namespace vornhelm {
+
+namespace {
+
+constexpr int kMessageWriteShort = 35;
+constexpr int kMessageHeaderInvalid = 47;
+constexpr int kMessageWriteInput = 48;
+constexpr int kMessageUnknownKind = 49;
+
+bool KnownKind(int kind) {
+  return kind == kKindDbase2 || kind == kKindTwoByteEnd || kind == kKindDbase4 ||
+         kind == kKindPlain || kind == kKindFoxPro;
+}
+
+// Descriptors 1..field count, bounded by the table.
+int WrittenFieldCount(const DataFile& f) {
+  return std::clamp(f.fieldCount, 0, static_cast<int>(kFieldTableSize) - 1);
+}
+
+}  // namespace
+
+std::vector<uint8_t> WrittenHeaderImage(const Program& p, bool& unknownKind) {
+  const DataFile& f = p.file;
+  std::vector<uint8_t> image;
+  unknownKind = false;
+  const int n = WrittenFieldCount(f);
+  if (f.fileKind == kKindDbase2) {
+    image.resize(kDbase2HeaderSize + kDbase2DescriptorSize * n);
+    f.workingHeader.EncodeDbase2(std::span(image).first<kDbase2HeaderSize>());
+    for (int i = 1; i <= n; ++i) {
+      const FieldDescriptor empty;
+      const FieldDescriptor* d = f.fields[i] ? f.fields[i] : &empty;
+      d->EncodeDbase2(
+          std::span(image).subspan(kDbase2HeaderSize + kDbase2DescriptorSize * (i - 1)).first<kDbase2DescriptorSize>());
+    }
+    image.push_back(kHeaderTerminator);
+    // Fill up to offset 521; a list longer than 32 fields gets no fill.
+    image.resize(std::max<size_t>(image.size(), kDbase2HeaderLength), 0);
+    return image;
+  }
+  image.resize(kHeaderRecordSize + kDescriptorSize * n);
+  f.workingHeader.Encode(std::span(image).first<kHeaderRecordSize>());
+  for (int i = 1; i <= n; ++i)
+    if (const FieldDescriptor* d = f.fields[i])
+      std::copy(d->bytes.begin(), d->bytes.end(), image.begin() + kDescriptorSize * i);
+  if (!KnownKind(f.fileKind)) {
+    unknownKind = true;
+    return image;
+  }
+  image.push_back(kHeaderTerminator);
+  if (f.fileKind == kKindTwoByteEnd) image.push_back(0x00);
+  return image;
+}
+
+int WriteHeader(Program& p, DosHandle handle, bool silent) {
+  if (!p.State(HeaderDirty)) return 0;
+  if (!silent && !p.State(HeaderValid)) {
+    if (p.ui.Confirm(kMessageHeaderInvalid, kCentred, kCentred, 0) != kConfirmYes) {
+      p.ClearState(HeaderDirty);
+      return 1;
+    }
+  } else if (!silent && handle == p.file.inputHandle) {
+    if (p.ui.Confirm(kMessageWriteInput, kCentred, kCentred, 1) != kConfirmYes) {
+      p.ClearState(HeaderDirty);
+      return 1;
+    }
+  }
+  bool unknownKind = false;
+  const std::vector<uint8_t> image = WrittenHeaderImage(p, unknownKind);
+  uint32_t position = 0;
+  uint32_t written = 0;
+  if (p.dos.Seek(handle, 0, SeekFrom::kStart, position) != kDosOk ||
+      p.dos.Write(handle, image, written) != kDosOk || written != image.size()) {
+    p.ui.MessageBoxApp(kMessageWriteShort);
+    return 1;
+  }
+  if (unknownKind) {
+    p.ui.MessageBoxApp(kMessageUnknownKind);
+    return 1;
+  }
+  p.ClearState(HeaderDirty);
+  return 0;
+}
+
+}  // namespace vornhelm

@@ -1,0 +1,93 @@
+#pragma once
+// The record tests compiled for one field table and option word: per field a
+// byte-class table (256 entries saying which damage a byte value is), walked
+// by the four record tests; and per record position a legal range with two
+// extra legal values, which lets a whole record be passed as sound in one
+// vectorisable loop before any table is consulted.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "dbf/field_table.h"
+
+namespace vornhelm {
+
+// Damage classes of a byte.
+inline constexpr uint8_t kByteLegal = 0;
+inline constexpr uint8_t kByteFieldData = 1;     // BadFieldData
+inline constexpr uint8_t kByteCharData = 2;      // BadCharData
+inline constexpr uint8_t kByteDecimalPoint = 4;  // BadDecimalPoint
+
+// The four record tests differ in a few rules.
+enum class RuleSet { kFull, kValid, kSlice };
+
+using ClassTable = std::array<uint8_t, 256>;
+
+constexpr int kNoTable = -1;
+
+struct FieldRule {
+  uint32_t offset = 0;  // 0-based in the record; the deletion flag is at 0
+  uint32_t width = 0;
+  int body = kNoTable;                // index into RecordRules::tables; kNoTable: not tested
+  int point = kNoTable;               // at the decimal point, when there is one
+  uint32_t pointIndex = 0;            // 0-based within the field
+  bool firstByteOnly = false;         // logical fields test only their first byte
+  bool asteriskWhole = false;         // "*" first: the whole field must be "*"
+  bool corrupt = false;               // a type letter outside the known ones
+};
+
+struct RecordRules {
+  RuleSet set = RuleSet::kFull;
+  uint32_t recordLength = 0;
+  std::vector<FieldRule> fields;
+  std::vector<ClassTable> tables;  // storage the rules point into
+
+  // The quick pass: byte i is legal when (b - low[i]) mod 256 <= span[i], or
+  // b is one of extra1[i], extra2[i]. Exact in the "all legal" direction only.
+  std::vector<uint8_t> low, span, extra1, extra2;
+  // Positions the quick pass tests by their exact table (logical fields).
+  std::vector<std::pair<uint32_t, int>> exactPositions;
+  bool quickUsable = false;  // false when only the walk can decide
+};
+
+// Compiles the rules of `set` for fields 1..fieldCount of `table`.
+RecordRules CompileRecordRules(const FieldTable& table, int fieldCount, uint32_t recordLength,
+                               uint32_t optionFlags, RuleSet set);
+
+// True when every byte of the record passes the quick pass (the deletion flag
+// may be a space, "*" or 0x1A). `record` holds recordLength bytes.
+bool QuickRecordPass(const RecordRules& rules, const uint8_t* record);
+
+// Where a walk stopped.
+struct WalkResult {
+  uint32_t classes = 0;        // ByteClass bits seen
+  uint32_t firstBad = 0;       // 1-based position of the first illegal byte, 0 when none
+  const FieldRule* corrupt = nullptr;  // the field with an unknown type, if reached
+};
+
+// Walks fields over positions [from, to] (1-based, inclusive). `bytes` holds
+// the record from offset `baseOffset` on; bytes past the record length, or
+// past what `bytes` holds, count as 0x00. Stops at the first illegal byte when
+// `stopAtFirst`. The deletion flag is not part of the walk.
+WalkResult WalkFields(const RecordRules& rules, std::span<const uint8_t> bytes, uint32_t baseOffset,
+                      uint32_t from, uint32_t to, bool stopAtFirst);
+
+// Compiled rules kept with the program, rebuilt when their inputs change.
+class RecordRulesCache {
+ public:
+  const RecordRules& Get(const FieldTable& table, int fieldCount, uint32_t recordLength,
+                         uint32_t optionFlags, uint32_t generation, RuleSet set);
+
+ private:
+  struct Entry {
+    bool built = false;
+    int fieldCount = 0;
+    uint32_t recordLength = 0, optionFlags = 0, generation = 0;
+    RecordRules rules;
+  };
+  std::array<Entry, 3> entries_;
+};
+
+}  // namespace vornhelm

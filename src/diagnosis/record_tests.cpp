@@ -1,0 +1,107 @@
+#include "diagnosis/record_tests.h"
+
+#include <limits>
+
+#include "app/program.h"
+#include "diagnosis/record_rules.h"
+
+namespace vornhelm {
+
+namespace {
+
+constexpr uint32_t kRecordBits = DeletedSeen | BadFieldData | BadCharData | BadDeleteFlag | BadDecimalPoint;
+constexpr uint32_t kWholeRecord = std::numeric_limits<uint32_t>::max();
+
+const RecordRules& Rules(Program& p, RuleSet set) {
+  const DataFile& f = p.file;
+  return p.rules.Get(f.fields, f.fieldCount, f.workingHeader.recordLength, p.OptionFlags,
+                     f.fieldGeneration, set);
+}
+
+uint32_t DamageOf(uint32_t classes) {
+  uint32_t damage = 0;
+  if (classes & kByteFieldData) damage |= BadFieldData;
+  if (classes & kByteCharData) damage |= BadCharData;
+  if (classes & kByteDecimalPoint) damage |= BadDecimalPoint;
+  return damage;
+}
+
+bool DeleteFlagLegal(uint8_t flag) { return flag == ' ' || flag == '*' || flag == kEofMark; }
+
+void HeaderCorrupt(Program& p, const char* text) {
+  p.ui.MessageBox(text);
+  p.ClearState(HeaderValid);
+}
+
+std::span<const uint8_t> WholeRecord(const RecordRules& rules, const uint8_t* record) {
+  return {record, rules.recordLength};
+}
+
+}  // namespace
+
+const RecordRules& CheckRecordRules(Program& p) { return Rules(p, RuleSet::kFull); }
+
+uint32_t CheckRecord(Program& p, const uint8_t* record) {
+  p.DamageFlags &= ~kRecordBits;
+  if (!p.State(HeaderValid)) return 0;
+  const RecordRules& rules = Rules(p, RuleSet::kFull);
+  if (rules.recordLength > 0) {
+    const uint8_t flag = record[0];
+    if (flag == '*') p.DamageFlags |= DeletedSeen;
+    else if (flag == kEofMark) p.DamageFlags |= EofInRecords;
+    else if (flag != ' ') p.DamageFlags |= BadDeleteFlag;
+  }
+  if (rules.quickUsable && QuickRecordPass(rules, record)) return p.DamageFlags & RecordDamageMask;
+  const WalkResult walk = WalkFields(rules, WholeRecord(rules, record), 0, 1, kWholeRecord, false);
+  p.DamageFlags |= DamageOf(walk.classes);
+  if (walk.corrupt) {
+    HeaderCorrupt(p, "ERROR: Header is corrupt.");
+    p.DamageFlags |= BadFieldType;
+    return p.DamageFlags;
+  }
+  return p.DamageFlags & RecordDamageMask;
+}
+
+int IsRecordValid(Program& p, const uint8_t* record) {
+  if (!p.State(HeaderValid)) return 0;
+  const RecordRules& rules = Rules(p, RuleSet::kValid);
+  if (rules.recordLength > 0 && !DeleteFlagLegal(record[0])) return 1;
+  if (rules.quickUsable && QuickRecordPass(rules, record)) return 0;
+  const WalkResult walk = WalkFields(rules, WholeRecord(rules, record), 0, 1, kWholeRecord, true);
+  if (walk.corrupt) {
+    HeaderCorrupt(p, "ERROR: header is corrupt");
+    p.DamageFlags |= BadFieldType;
+    return 1;
+  }
+  return walk.classes ? 1 : 0;
+}
+
+uint32_t FindBadBytePosition(Program& p, const uint8_t* record) {
+  const RecordRules& rules = Rules(p, RuleSet::kFull);
+  if (rules.recordLength > 0 && !DeleteFlagLegal(record[0])) return 1;
+  const WalkResult walk = WalkFields(rules, WholeRecord(rules, record), 0, 1, kWholeRecord, true);
+  if (walk.corrupt) {
+    HeaderCorrupt(p, "ERROR: header is corrupt");
+    return walk.corrupt->offset + 1;
+  }
+  return walk.firstBad;
+}
+
+int CheckRecordSlice(Program& p, const uint8_t* bytes, int skip, int end) {
+  p.DamageFlags &= ~(kRecordBits | EofInRecords);
+  const RecordRules& rules = Rules(p, RuleSet::kSlice);
+  const uint32_t base = skip < 1 ? 0 : static_cast<uint32_t>(skip);
+  const uint32_t last = end < 0 ? 0 : static_cast<uint32_t>(end);
+  const std::span<const uint8_t> slice(bytes, last > base ? last - base : 0);
+  if (base == 0 && last >= 1 && !slice.empty() && !DeleteFlagLegal(slice[0])) p.DamageFlags |= BadDeleteFlag;
+  const WalkResult walk = WalkFields(rules, slice, base, std::max<uint32_t>(base + 1, 2), last, false);
+  p.DamageFlags |= DamageOf(walk.classes);
+  if (walk.corrupt) {
+    HeaderCorrupt(p, "ERROR: header is corrupt");
+    p.DamageFlags |= BadFieldType;
+    return 1;
+  }
+  return p.Damage(BadFieldData | BadDeleteFlag | BadDecimalPoint) ? 1 : 0;
+}
+
+}  // namespace vornhelm
