@@ -16,6 +16,8 @@
 
 namespace vornhelm {
 
+class Kit;
+
 struct Program {
   Program(Dos& d, Ui& u) : dos(d), ui(u) {}
 
@@ -31,6 +33,10 @@ struct Program {
   MemoAccess memo;
   DiskState disk;
   RecordRulesCache rules;  // compiled record tests, rebuilt when the fields change
+
+  // The text-mode kit when the program runs interactively; null in check
+  // mode and in headless runs, where nothing is drawn.
+  Kit* kit = nullptr;
 
   // Shows and refreshes the information panel; set by the interactive shell.
   std::function<void(Program&)> refreshInformationPanel;

@@ -1,6 +1,6 @@
 // OpenDataFile and CloseDataFile: the life of the working file.
 #include "app/program.h"
-#include "viewer/view_io.h"
+#include "viewer/view_window.h"
 
 namespace vornhelm {
 
@@ -66,7 +66,8 @@ int OpenDataFile(Program& p) {
   p.SetState(InputOpen);
   LoadHeader(p, LoadMode::kOpen);
   if (p.State(OutputCopy)) CopyInputToOutput(p);
-  LoadFirstWindow(p);
+  ViewGoTo(p, 1);
+  p.SetState(BufferLoaded);
   p.ui.SetUserMessage(kSlotInputFile, p.shell.inputFileName);
   return 0;
 }
@@ -78,7 +79,7 @@ int OpenDataFileIfClosed(Program& p) {
 
 void CloseDataFile(Program& p) {
   DataFile& f = p.file;
-  if (p.State(InputOpen)) WriteBackView(p);
+  if (p.State(InputOpen)) ViewWriteBack(p, false);
   if (p.State(HeaderDirty)) WriteHeader(p, f.workHandle, false);
   if (p.State(InputOpen) && p.dos.Close(f.inputHandle) != kDosOk)
     p.ui.MessageBoxApp(kMessageCloseInputFailed);
@@ -101,9 +102,8 @@ void CloseDataFile(Program& p) {
   f.fileSize = 0;
   f.fieldCount = -1;
   p.RepairCode = 0;
-  p.view.bufferStart = 0;
-  p.view.bufferLength = 0;
-  p.view.position = 0;
+  p.view.bufferStart = p.view.bufferEnd = p.view.position = p.view.windowTop = 0;
+  p.view.blockStart = p.view.blockEnd = p.view.pendingDeletion = 0;
   p.shell.deletedByteCount = 0;
 }
 
