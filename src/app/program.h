@@ -6,6 +6,7 @@
 
 #include "app/flags.h"
 #include "app/shell.h"
+#include "diagnosis/diagnosis.h"
 #include "diagnosis/record_rules.h"
 #include "dbf/data_file.h"
 #include "disk/disk_state.h"
@@ -33,6 +34,7 @@ struct Program {
   MemoAccess memo;
   DiskState disk;
   RecordRulesCache rules;  // compiled record tests, rebuilt when the fields change
+  DiagnosisState diagnosis;
 
   // The text-mode kit when the program runs interactively; null in check
   // mode and in headless runs, where nothing is drawn.

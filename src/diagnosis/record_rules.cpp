@@ -1,6 +1,7 @@
 #include "diagnosis/record_rules.h"
 
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
 
 #include "app/flags.h"
@@ -172,19 +173,52 @@ RecordRules CompileRecordRules(const FieldTable& table, int fieldCount, uint32_t
   return rules;
 }
 
+namespace {
+
+// Sixteen bytes at a time, written out so that the pass is vector code at any
+// optimisation level (the compiler leaves the plain loop scalar at -O2).
+using Lanes = uint8_t __attribute__((vector_size(16)));
+constexpr uint32_t kLanes = sizeof(Lanes);
+
+Lanes LoadLanes(const uint8_t* p) {
+  Lanes v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// Nonzero lanes for the illegal bytes among record[at .. at + 15].
+Lanes IllegalLanes(const RecordRules& rules, const uint8_t* record, uint32_t at) {
+  const Lanes b = LoadLanes(record + at);
+  const Lanes outside = (Lanes)(static_cast<Lanes>(b - LoadLanes(&rules.low[at])) > LoadLanes(&rules.span[at]));
+  return outside & (Lanes)(b != LoadLanes(&rules.extra1[at])) & (Lanes)(b != LoadLanes(&rules.extra2[at]));
+}
+
+bool AnyLane(Lanes v) {
+  uint64_t halves[2];
+  std::memcpy(halves, &v, sizeof halves);
+  return (halves[0] | halves[1]) != 0;
+}
+
+}  // namespace
+
 bool QuickRecordPass(const RecordRules& rules, const uint8_t* record) {
-  const uint8_t* low = rules.low.data();
-  const uint8_t* span = rules.span.data();
-  const uint8_t* extra1 = rules.extra1.data();
-  const uint8_t* extra2 = rules.extra2.data();
   const uint32_t n = rules.recordLength;
-  uint8_t bad = 0;
-  for (uint32_t i = 0; i < n; ++i) {
-    const uint8_t b = record[i];
-    const uint8_t outside = static_cast<uint8_t>(b - low[i]) > span[i];
-    bad |= outside & (b != extra1[i]) & (b != extra2[i]);
+  if (n >= kLanes) {
+    Lanes bad{};
+    uint32_t i = 0;
+    for (; i + kLanes <= n; i += kLanes) bad |= IllegalLanes(rules, record, i);
+    // The tail as one more group ending at the last byte; testing a byte twice is harmless.
+    if (i < n) bad |= IllegalLanes(rules, record, n - kLanes);
+    if (AnyLane(bad)) return false;
+  } else {
+    uint8_t bad = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+      const uint8_t b = record[i];
+      const uint8_t outside = static_cast<uint8_t>(b - rules.low[i]) > rules.span[i];
+      bad |= outside & (b != rules.extra1[i]) & (b != rules.extra2[i]);
+    }
+    if (bad) return false;
   }
-  if (bad) return false;
   for (const auto& [at, table] : rules.exactPositions)
     if (rules.tables[table][record[at]] != kByteLegal) return false;
   return true;

@@ -36,7 +36,13 @@ void FakeUi::SetUserMessage(int slot, std::string text) {
 
 void FakeUi::Busy(bool shown) { log.push_back(shown ? "busy on" : "busy off"); }
 
-bool FakeUi::KeyWaiting() { return keysWaiting > 0 && !keys.empty(); }
+bool FakeUi::KeyWaiting() {
+  if (quietPolls > 0) {
+    --quietPolls;
+    return false;
+  }
+  return keysWaiting > 0 && !keys.empty();
+}
 
 int FakeUi::ReadKey() {
   if (keys.empty()) return 27;
@@ -44,6 +50,23 @@ int FakeUi::ReadKey() {
   keys.pop_front();
   if (keysWaiting > 0) --keysWaiting;
   return key;
+}
+
+int FakeUi::OpenTextWindow(int row, int column, int height, int width,
+                           const std::vector<std::string>& lines, bool) {
+  log.push_back("window " + std::to_string(row) + "," + std::to_string(column) + " " + std::to_string(height) +
+                "x" + std::to_string(width));
+  for (const std::string& line : lines) log.push_back("| " + line);
+  lastWindow = lines;
+  return 1;
+}
+
+void FakeUi::CloseTextWindow(int) { log.push_back("close window"); }
+
+void FakeUi::PushHelp(int context) { helpStack.push_back(context); }
+
+void FakeUi::PopHelp() {
+  if (!helpStack.empty()) helpStack.pop_back();
 }
 
 std::vector<std::string> FakeUi::Dialogs() const {

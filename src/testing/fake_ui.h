@@ -19,6 +19,7 @@ class FakeUi : public Ui {
   std::deque<std::string> inputAnswers;    // typed texts; "\x1b" means Escape
   std::deque<int> keys;                    // keys ReadKey returns
   int keysWaiting = 0;                     // how many of `keys` count as typed ahead
+  int quietPolls = 0;                      // KeyWaiting answers false this many times first
 
   void MessageBox(std::string_view text) override;
   void MessageBoxApp(int number) override;
@@ -30,6 +31,16 @@ class FakeUi : public Ui {
   void Busy(bool shown) override;
   bool KeyWaiting() override;
   int ReadKey() override;
+  // "window R,C HxW" followed by one "| line" entry per line; "close window".
+  int OpenTextWindow(int row, int column, int height, int width, const std::vector<std::string>& lines,
+                     bool border) override;
+  void CloseTextWindow(int id) override;
+  void PushHelp(int context) override;
+  void PopHelp() override;
+
+  std::vector<int> helpStack;
+  // The lines of the last text window opened.
+  std::vector<std::string> lastWindow;
 
   // The log entries that are not status lines or busy indicators.
   std::vector<std::string> Dialogs() const;

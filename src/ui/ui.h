@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "ui/keys.h"
 
 namespace vornhelm {
 
@@ -53,8 +56,40 @@ class Ui {
   virtual void Busy(bool shown) = 0;
   // True when a key was typed and waits to be read (long loops poll it).
   virtual bool KeyWaiting() = 0;
-  // Reads one key (waiting for it); kit key codes.
+  // Reads one key (waiting for it); kit key codes (ui/keys.h). A mouse
+  // button reads as kKeyMousePress, then kKeyMouseRelease.
   virtual int ReadKey() = 0;
+
+  // Kit services that most operations touch in passing. A Ui without a
+  // screen (a test fake) may leave them as they are: they show nothing.
+  virtual void PushHelp(int /*context*/) {}
+  virtual void PopHelp() {}
+  // Queues a key for the next dialog to read, as if it had been typed.
+  virtual void QueueKey(int /*key*/) {}
+  // Blanks the bottom screen row (it belongs to the menus).
+  virtual void ClearBottomRow() {}
+  // The kit's working notice, shown while a long operation runs.
+  virtual void WorkingNotice(bool /*shown*/) {}
+
+  // A window at (row, column) of height x width (border included when it
+  // has one) showing `lines` from its first inner row. Returns an id for
+  // CloseTextWindow, -1 when nothing could be shown.
+  virtual int OpenTextWindow(int /*row*/, int /*column*/, int /*height*/, int /*width*/,
+                             const std::vector<std::string>& /*lines*/, bool /*border*/) {
+    return -1;
+  }
+  virtual void CloseTextWindow(int /*id*/) {}
+  // Waits for one input event and returns its key; a mouse button press
+  // returns kKeyMousePress after its release has been read too.
+  virtual int WaitEvent() {
+    const int key = ReadKey();
+    if (key == kKeyMousePress) ReadKey();
+    return key;
+  }
+  // Drops every input event that is waiting.
+  virtual void DiscardInput() {
+    while (KeyWaiting()) ReadKey();
+  }
 };
 
 // User message slot that always holds the input file name.

@@ -1,0 +1,96 @@
+// libFuzzer target: mounts an arbitrary image as a FAT volume, lists and reads
+// every file it can reach, and runs the disk diagnosis headless. Any crash,
+// hang or leak is a bug; damaged volumes must only make calls fail.
+//
+// Build: the library with the sanitizers, then this target against it.
+//   CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DVORNHELM_TESTS=OFF
+//       -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -g -O1"
+//   ninja -C build-fuzz vornhelm_core
+//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc
+//       fuzz/fat_volume_fuzz.cpp build-fuzz/libvornhelm_core.a -lncurses -o fat_volume_fuzz
+//   ./fat_volume_fuzz -max_len=1474560 -timeout=10 -max_total_time=600 corpus/
+// Seed the corpus with small images from mkfs.fat (FAT12 floppies, FAT16).
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "disk/disk_diagnosis.h"
+#include "dos/drive_table.h"
+#include "dos/fat_volume.h"
+
+namespace {
+
+using namespace vornhelm;
+
+class SilentUi : public Ui {
+ public:
+  void MessageBox(std::string_view) override {}
+  void MessageBoxApp(int) override {}
+  std::string AppMessage(int) override { return {}; }
+  int InputLine(int, std::string& buffer, int, uint16_t) override {
+    buffer.clear();
+    return kInputEscaped;
+  }
+  void StatusLine(std::string_view) override {}
+  int Confirm(int, int, int, int) override { return kConfirmNo; }
+  void SetUserMessage(int, std::string) override {}
+  void Busy(bool) override {}
+  bool KeyWaiting() override { return false; }
+  int ReadKey() override { return kKeyEscape; }
+};
+
+void Visit(DriveTable& dos, const std::string& directory, int depth) {
+  if (depth > 8) return;
+  FindState state;
+  FoundFile found;
+  for (int r = dos.FindFirst(directory + "*.*", state, found); r == kDosOk;
+       r = dos.FindNext(state, found)) {
+    DosHandle h = 0;
+    if (dos.Open(directory + found.name, OpenMode::kReadWrite, h) != kDosOk) continue;
+    std::vector<uint8_t> buffer(4096);
+    uint32_t got = 0;
+    while (dos.Read(h, buffer, got) == kDosOk && got > 0) {
+    }
+    uint32_t put = 0, pos = 0;
+    dos.Seek(h, 0, SeekFrom::kEnd, pos);
+    dos.Write(h, buffer, put);  // growth over whatever the FAT says
+    dos.Seek(h, pos / 2, SeekFrom::kStart, pos);
+    dos.Write(h, {}, put);      // and a cut
+    dos.Close(h);
+  }
+  std::vector<FoundFile> here;
+  // Subdirectories by their listing (FindFirst passes them over).
+  DrivePath path;
+  for (size_t start = 3; start < directory.size();) {
+    const size_t end = directory.find('\\', start);
+    path.push_back(directory.substr(start, end - start));
+    start = end + 1;
+  }
+  if (dos.DriveFor('A')->List(path, here) != kDosOk) return;
+  for (const FoundFile& entry : here)
+    if (entry.attributes & kAttrDirectory) Visit(dos, directory + entry.name + "\\", depth + 1);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::unique_ptr<Drive> volume;
+  std::string error;
+  std::vector<uint8_t> bytes(data, data + size);
+  if (MountFatVolume(std::make_unique<MemoryDevice>(bytes), volume, error) != kDosOk) return 0;
+  DriveTable dos;
+  std::string console;
+  dos.CaptureConsole(&console, "");
+  dos.Map('A', std::move(volume));
+  dos.SetCurrentDrive('A');
+  SilentUi ui;
+  Program p(dos, ui);
+  p.shell.currentDrive = 'A';
+  p.shell.rootPath = "A:\\";
+  CheckDisk(p);
+  Visit(dos, "A:\\", 0);
+  CheckDisk(p);  // again over what the writes left
+  return 0;
+}

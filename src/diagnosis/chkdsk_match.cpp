@@ -1,0 +1,117 @@
+// FindFirstBadRecord and FindChkdskMatch: where the good data stops, and
+// whether a CHKDSK recovery file continues it.
+#include <cstdio>
+#include <vector>
+
+#include "app/program.h"
+#include "diagnosis/diagnosis.h"
+#include "diagnosis/record_tests.h"
+#include "disk/boot_sector.h"
+#include "viewer/view_mode.h"
+#include "viewer/view_window.h"
+
+namespace vornhelm {
+
+namespace {
+
+constexpr int kChkdskFileLimit = 10000;
+
+std::string ChkdskName(const Program& p, int n) {
+  char name[16];
+  std::snprintf(name, sizeof name, "FILE%4.4d.CHK", n);
+  return p.shell.rootPath + name;
+}
+
+// The bytes of record `b` that lie before a cluster boundary, when one falls
+// inside it: g in 0..R - 1.
+int32_t BytesBeforeBoundary(int32_t b, int32_t r, int32_t h, int32_t k, int32_t& record) {
+  auto end = [&](int32_t n) { return n * r + h; };
+  record = b;
+  if (b != 0 && end(b) % k <= r) return r - end(b) % k;
+  record = b - 1;
+  if (end(record) % k < r) return r - end(record) % k;
+  // No boundary inside either record: join at the start of the damaged one.
+  return 0;
+}
+
+}  // namespace
+
+uint32_t FindFirstBadRecord(Program& p) {
+  if (!p.State(HeaderValid)) {
+    p.ui.MessageBox("Header invalid, operation aborted");
+    return 0;
+  }
+  p.ui.StatusLine("checking for error in file");
+  const DbfHeader& h = p.file.workingHeader;
+  const uint32_t first = h.headerLength + 1u;
+  uint32_t record = 1;
+  {
+    RecordScanMode mode(p);
+    ViewGoTo(p, first);
+    bool atEnd = false;
+    while (!atEnd && record <= h.recordCount) {
+      const uint8_t* bytes = CurrentRecordBytes(p);
+      if (CheckRecord(p, bytes) != 0) {
+        p.diagnosis.errorPosition =
+            h.recordLength > p.shell.clusterSize ? static_cast<uint16_t>(FindBadBytePosition(p, bytes)) : 0;
+        break;
+      }
+      atEnd = ViewMove(p, h.recordLength) != 0;
+      if (!atEnd) ++record;
+    }
+    if (record > h.recordCount) record = 0;
+    if (record == 0) ViewGoTo(p, first);
+  }
+  ViewRedraw(p);
+  p.ui.StatusLine("");
+  return record;
+}
+
+int FindChkdskMatch(Program& p) {
+  p.ui.StatusLine("Checking CHKDSK files..");
+  const int32_t k = p.shell.clusterSize;
+  if (k <= 0) {
+    p.ui.StatusLine("");
+    return 0;
+  }
+  std::vector<uint8_t> cluster(static_cast<size_t>(k), 0);
+  if (p.Option(kOptRereadDisk) && ReadBootSector(p) != 0) return 0;
+
+  const int32_t r = p.file.workingHeader.recordLength;
+  const int32_t h = p.file.workingHeader.headerLength;
+  int32_t b = static_cast<int32_t>(FindFirstBadRecord(p));
+  int32_t g = BytesBeforeBoundary(b, r, h, k, b);
+  const int32_t errorPosition = p.diagnosis.errorPosition;
+  if (r > k && errorPosition != 0 && g > errorPosition) {
+    while (g > errorPosition) g -= k;
+    if (g < 0) g = r - (b * r + h) % k;
+  }
+  p.view.position = static_cast<uint32_t>((b - 1) * r + h + g);
+
+  int result = 0;
+  for (int n = 0; n < kChkdskFileLimit; ++n) {
+    const std::string name = ChkdskName(p, n);
+    FindState find;
+    FoundFile found;
+    if (p.dos.FindFirst(name, find, found) != kDosOk) break;
+    DosHandle handle = 0;
+    if (p.dos.Open(name, OpenMode::kRead, handle) != kDosOk) break;
+    std::fill(cluster.begin(), cluster.end(), 0);
+    uint32_t got = 0;
+    p.dos.Read(handle, cluster, got);
+    if (got < static_cast<uint32_t>(k)) {
+      p.dos.Close(handle);
+      break;
+    }
+    const bool fits = CheckRecordSlice(p, cluster.data(), g, g + k) == 0;
+    p.dos.Close(handle);
+    if (fits) {
+      result = 1;
+      break;
+    }
+  }
+  p.ui.StatusLine("");
+  return result;
+}
+
+}  // namespace vornhelm

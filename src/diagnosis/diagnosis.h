@@ -1,0 +1,32 @@
+#pragma once
+// The diagnosis: the record pass, the report with its recommended repair,
+// the record count scan, and the search for the first bad record and for a
+// CHKDSK file that continues it.
+#include <cstdint>
+
+namespace vornhelm {
+
+struct Program;
+
+// What the last record pass found, beside DamageFlags.
+struct DiagnosisState {
+  uint32_t firstBadRecord = 0;  // of the last record pass, 0 when none
+  uint16_t errorPosition = 0;   // of the first bad record longer than a cluster
+};
+
+enum class ReportMode { kFull, kSingleRecord };
+
+void RunDiagnosis(Program& p);
+uint32_t ScanRecords(Program& p);
+// 1 when the user accepted a repair with Enter, else 0.
+int ShowDiagnosisReport(Program& p, uint32_t goodRecords, ReportMode mode);
+void ExecuteRepair(Program& p, uint16_t code);
+int PatternScan(Program& p);
+uint32_t FindFirstBadRecord(Program& p);
+int FindChkdskMatch(Program& p);
+
+// Help contexts of the report.
+constexpr int kHelpReportRepair = 0xC02A;
+constexpr int kHelpReportHeader = 0xC003;
+
+}  // namespace vornhelm

@@ -1,0 +1,105 @@
+// RunDiagnosis and its record pass.
+#include "app/program.h"
+#include "diagnosis/diagnosis.h"
+#include "diagnosis/record_tests.h"
+#include "viewer/view_mode.h"
+#include "viewer/view_window.h"
+
+namespace vornhelm {
+
+namespace {
+
+constexpr int kMessageNoRepairChosen = 450;
+
+uint32_t FirstRecordPosition(const Program& p) { return p.file.workingHeader.headerLength + 1u; }
+
+bool EscapePressed(Program& p) { return p.ui.KeyWaiting() && p.ui.ReadKey() == kKeyEscape; }
+
+}  // namespace
+
+void RunDiagnosis(Program& p) {
+  p.ui.StatusLine("Now checking file for damage");
+  p.SetState(ViewerFrozen);
+  p.DamageFlags &= ~EofInRecords;
+  p.ui.StatusLine("checking header");
+  LoadHeader(p, p.State(RecordBuffersReady) ? LoadMode::kRecheck : LoadMode::kOpen);
+  p.dos.ClearCriticalError();
+  p.ui.StatusLine("checking for data errors");
+  const uint32_t good = ScanRecords(p);
+  p.ui.StatusLine("checking for file errors");
+  const DbfHeader& h = p.file.workingHeader;
+  if ((p.State(HeaderValid) && h.recordCount * uint32_t{h.recordLength} + h.headerLength > p.file.fileSize) ||
+      p.dos.CriticalError())
+    p.DamageFlags |= DataAreaShort;
+  if (ShowDiagnosisReport(p, good, ReportMode::kFull) == 1) {
+    if (p.RepairCode != 0) ExecuteRepair(p, p.RepairCode);
+    else p.ui.MessageBoxApp(kMessageNoRepairChosen);
+  }
+  if (p.refreshInformationPanel) p.refreshInformationPanel(p);
+  p.ClearState(ViewerFrozen);
+}
+
+uint32_t ScanRecords(Program& p) {
+  if (!p.State(HeaderValid)) return 0;
+  uint32_t good = 0;
+  uint32_t collected = 0;
+  {
+    RecordScanMode mode(p);
+    p.diagnosis.firstBadRecord = 0;
+    const uint32_t length = p.file.workingHeader.recordLength;
+    const uint32_t count = p.file.workingHeader.recordCount;
+    ViewGoTo(p, FirstRecordPosition(p));
+    bool atEnd = false, escaped = false;
+    for (uint32_t record = 1; record <= count && !atEnd; ++record) {
+      if (const uint32_t damage = CheckRecord(p, CurrentRecordBytes(p))) {
+        if (p.diagnosis.firstBadRecord == 0) p.diagnosis.firstBadRecord = record;
+        collected |= damage;
+      } else {
+        ++good;
+      }
+      atEnd = ViewMove(p, length) != 0;
+      if (EscapePressed(p)) {
+        escaped = true;
+        break;
+      }
+    }
+    if (count > 0 && !atEnd && !escaped) {
+      const ViewState& v = p.view;
+      if (!v.Holds(v.position) || p.view.dataBuffer[v.position - v.bufferStart] != kEofMark)
+        p.DamageFlags |= NoEofMark;
+    }
+    ViewGoTo(p, FirstRecordPosition(p));
+  }
+  p.DamageFlags |= collected;
+  return good;
+}
+
+void ExecuteRepair(Program& p, uint16_t code) {
+  switch (code) {
+    case kRepairNotNeeded:
+      p.ui.MessageBox("File diagnosis has shown that the file is not damaged.\n                No repair is required.");
+      break;
+    case kRepairRecordCount: {
+      DbfHeader& h = p.file.workingHeader;
+      if (h.recordLength == 0) break;
+      h.recordCount = (p.file.fileSize - h.headerLength) / h.recordLength;
+      p.SetState(HeaderDirty);
+      p.DamageFlags &= ~(BadFieldData | BadCharData | DataAreaShort | BadDeleteFlag | BadDecimalPoint | NoEofMark |
+                         CountTooLarge);
+      p.ui.MessageBox("Record count set to " + std::to_string(h.recordCount) + ".");
+      if (p.refreshInformationPanel) p.refreshInformationPanel(p);
+      break;
+    }
+    case kRepairEofRemoval:
+    case kRepairRecords:
+    case kRepairHeader:
+    case kRepairExternal:
+    case kRepairUncrossLink:
+    case kRepairMemo:
+      p.ui.MessageBox("This repair is not available yet in this version.");
+      break;
+    default: break;
+  }
+}
+
+}  // namespace vornhelm

@@ -1,0 +1,185 @@
+// The diagnosis run and its report, line by line, through the fake UI.
+#include "diagnosis/diagnosis.h"
+
+#include <gtest/gtest.h>
+
+#include "testing/table_builder.h"
+#include "testing/test_program.h"
+
+namespace vornhelm {
+namespace {
+
+TableBuilder Goods(int rows = 3) {
+  TableBuilder t;
+  t.Field("NAME", 'C', 8).Field("QTY", 'N', 5, 1);
+  for (int i = 0; i < rows; ++i) t.Row({"item" + std::to_string(i), std::to_string(i) + ".5"});
+  return t;
+}
+
+struct Diagnosed {
+  explicit Diagnosed(std::vector<uint8_t> table, uint32_t state = DiskClean | DiskChecked,
+                     std::vector<int> keys = {kKeyEscape}) {
+    t.Put("T.DBF", std::move(table));
+    t.p.SetState(state);
+    t.p.shell.clusterSize = 512;
+    t.p.shell.rootPath = "C:\\";
+    EXPECT_EQ(t.Open("T.DBF"), 0);
+    t.ui.keys.assign(keys.begin(), keys.end());
+    RunDiagnosis(t.p);
+  }
+  const std::vector<std::string>& Report() const { return t.ui.lastWindow; }
+  TestProgram t;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST(Diagnosis, SoundTable) {
+  Diagnosed d(Goods().Build(), DiskClean | DiskChecked, {kKeyEnter});
+  EXPECT_EQ(d.Report(), (Lines{" No header errors detected.", " No record errors detected.",
+                               " No unwanted EOF's detected in file.", " ",
+                               " No repairs necessary, press Enter to close window"}));
+  EXPECT_EQ(d.t.p.RepairCode, kRepairNotNeeded);
+  EXPECT_EQ(d.t.ui.Dialogs().back(), "close window");  // Enter ran nothing
+}
+
+TEST(Diagnosis, RecordCountZero) {
+  Diagnosed d(Goods().RecordCount(0).NoEofMark().Build());
+  EXPECT_EQ(d.Report()[1], " No records checked since record count in header is zero.");
+  EXPECT_FALSE(d.t.p.Damage(NoEofMark));
+}
+
+TEST(Diagnosis, CountLargerThanTheDataIsReset) {
+  auto table = Goods(5).RecordCount(8).Build();
+  Diagnosed d(table, DiskClean | DiskChecked, {kKeyEnter});
+  EXPECT_EQ(d.Report(), (Lines{" Data area in file smaller than expected, or record count indicated by header",
+                               "   is too large for file size.",
+                               // record 6 is the end mark and the zeros behind the file's end
+                               " File contains extraneous end of file markers.", " File contains record damage.",
+                               " 5 records match header pattern out of expected 8",
+                               " Data stored in record field do not match header definition for field.",
+                               " Record(s) contain binary (less than hex 20) data.",
+                               " Decimal point out of position (or missing) in numeric field.",
+                               " Recommended repair:  Reset record count.", " No header errors detected.", " ",
+                               " Press Enter to execute repair or ESC to cancel."}));
+  EXPECT_EQ(d.t.ui.Dialogs().back(), "box: Record count set to 5.");
+  EXPECT_EQ(d.t.p.file.workingHeader.recordCount, 5u);
+  EXPECT_TRUE(d.t.p.State(HeaderDirty));
+}
+
+TEST(Diagnosis, ShortDataOnADamagedDiskRecommendsExternalRepair) {
+  auto table = Goods(4).Row({"bad\x01", "1.5"}).RecordCount(9).Build();
+  Diagnosed d(table, DiskChecked);
+  const Lines& r = d.Report();
+  EXPECT_NE(std::find(r.begin(), r.end(), " VORNHELM has detected corruption in the File Allocation Table on this disk."),
+            r.end());
+  EXPECT_EQ(std::find(r.begin(), r.end(), " Recommended repair:  Record repair."), r.end());
+  EXPECT_EQ(d.t.p.RepairCode, kRepairExternal);
+}
+
+TEST(Diagnosis, BadRecordAndDamagedMemoRecommendRecordRepair) {
+  auto table = TableBuilder().Version(0x83).Field("NAME", 'C', 4).Field("NOTE", 'M', 10)
+                   .Row({"ok", "1"}).Row({"b\x02", "1"}).Build();
+  std::vector<uint8_t> memo(512, 0);
+  memo[0] = 7;
+  Diagnosed d(table);
+  // The memo file is missing at first; put a damaged one beside the table and diagnose again.
+  d.t.Put("T.DBT", memo);
+  CloseDataFile(d.t.p);
+  ASSERT_EQ(d.t.Open("T.DBF"), 0);
+  d.t.ui.keys = {kKeyEnter};
+  RunDiagnosis(d.t.p);
+  const Lines& r = d.Report();
+  EXPECT_NE(std::find(r.begin(), r.end(), " Recommended repair:  Memo file repair"), r.end());
+  EXPECT_NE(std::find(r.begin(), r.end(), " Recommended repair:  Record repair."), r.end());
+  EXPECT_EQ(d.t.p.RepairCode, kRepairRecords);
+  EXPECT_EQ(d.t.ui.Dialogs().back(), "box: This repair is not available yet in this version.");
+}
+
+TEST(Diagnosis, BadVersionHidesTheOtherHeaderLines) {
+  auto table = Goods().Build();
+  table[0] = 0x30;
+  table[8] = 33;  // header length 33: no descriptors
+  table[9] = 0;
+  Diagnosed d(table);
+  EXPECT_EQ(d.Report(), (Lines{" File contains header damage.",
+                               " DBF version number is incorrect and further header damage may exist.",
+                               " Recommended repair:  Header replacement.", " ",
+                               " Press Enter to execute repair or ESC to cancel."}));
+  EXPECT_EQ(d.t.p.RepairCode, kRepairHeader);
+}
+
+TEST(Diagnosis, MissingEndMarkAloneNeedsNoRepair) {
+  auto table = Goods().NoEofMark().Build();
+  table.push_back('x');
+  Diagnosed d(table);
+  EXPECT_TRUE(d.t.p.Damage(NoEofMark));
+  EXPECT_EQ(d.Report().back(), " No repairs necessary, press Enter to close window");
+}
+
+TEST(Diagnosis, EndMarksAmongTheRecordsRecommendTheirRemoval) {
+  Diagnosed d(Goods().Row({"gone", "1.0"}, '\x1a').Row({"last", "2.0"}).Build());
+  EXPECT_EQ(d.Report(), (Lines{" File contains extraneous end of file markers.", " Recommended repair:  EOF removal.",
+                               " No header errors detected.", " No record errors detected.", " ",
+                               " Press Enter to execute repair or ESC to cancel."}));
+  EXPECT_EQ(d.t.p.RepairCode, kRepairEofRemoval);
+}
+
+// A table whose data stops at a cluster boundary inside record 9, and CHKDSK
+// files made of what followed.
+struct ChkdskCase {
+  ChkdskCase() {
+    TableBuilder table;
+    table.Field("NAME", 'C', 20).Field("QTY", 'N', 29);  // header 97, records of 50
+    for (int i = 0; i < 12; ++i) table.Row({"name" + std::to_string(i), std::to_string(i)});
+    whole = table.Build();
+    disk = std::vector<uint8_t>(whole.begin(), whole.begin() + 512);
+    rest = std::vector<uint8_t>(whole.begin() + 512, whole.end());
+    rest.resize(512, 0);
+  }
+  std::vector<uint8_t> whole, disk, rest;
+};
+
+TEST(Diagnosis, ChkdskFileThatContinuesTheDataIsFound) {
+  ChkdskCase c;
+  TestProgram t;
+  t.Put("T.DBF", c.disk);
+  std::vector<uint8_t> garbage(512, 'x');
+  garbage[0] = 1;  // a byte a numeric field cannot hold
+  t.Put("FILE0000.CHK", garbage);
+  t.Put("FILE0001.CHK", c.rest);
+  t.p.SetState(DiskClean | DiskChecked);
+  t.p.shell.clusterSize = 512;
+  t.p.shell.rootPath = "C:\\";
+  ASSERT_EQ(t.Open("T.DBF"), 0);
+  EXPECT_EQ(FindFirstBadRecord(t.p), 9u);
+  EXPECT_EQ(FindChkdskMatch(t.p), 1);
+  EXPECT_EQ(t.p.view.position, 8u * 50 + 97 + 15);  // g = 15 bytes of record 9 before the boundary
+  t.ui.keys = {kKeyEscape};
+  RunDiagnosis(t.p);
+  EXPECT_EQ(t.p.RepairCode, kRepairExternal);
+  EXPECT_NE(std::find(t.ui.lastWindow.begin(), t.ui.lastWindow.end(),
+                      " VORNHELM has detected a CHKDSK file with data that could match this file."),
+            t.ui.lastWindow.end());
+}
+
+TEST(Diagnosis, ChkdskSearchStopsAtTheFirstMissingNumber) {
+  ChkdskCase c;
+  TestProgram t;
+  t.Put("T.DBF", c.disk);
+  t.Put("FILE0000.CHK", std::vector<uint8_t>(512, 1));
+  t.Put("FILE0002.CHK", c.rest);
+  t.p.shell.clusterSize = 512;
+  ASSERT_EQ(t.Open("T.DBF"), 0);
+  EXPECT_EQ(FindChkdskMatch(t.p), 0);
+}
+
+TEST(Diagnosis, NoBadRecordLeavesTheViewerOnTheFirst) {
+  TestProgram t;
+  t.Put("T.DBF", Goods().Build());
+  ASSERT_EQ(t.Open("T.DBF"), 0);
+  EXPECT_EQ(FindFirstBadRecord(t.p), 0u);
+  EXPECT_EQ(t.p.view.position, t.p.file.workingHeader.headerLength + 1u);
+}
+
+}  // namespace
+}  // namespace vornhelm

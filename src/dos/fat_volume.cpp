@@ -1,0 +1,424 @@
+#include "dos/fat_volume.h"
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <string_view>
+
+#include "dos/dos_path.h"
+#include "dos/host_drive.h"
+
+namespace vornhelm {
+
+namespace {
+
+constexpr uint8_t kLongNameAttributes = 0x0F;
+constexpr uint8_t kDeletedMark = 0xE5;
+
+uint32_t Le16(const uint8_t* b) { return b[0] | (b[1] << 8); }
+uint32_t Le32(const uint8_t* b) { return Le16(b) | (Le16(b + 2) << 16); }
+
+bool IsLongName(const FatVolume::Entry& e) { return (e[11] & 0x3F) == kLongNameAttributes; }
+
+// DOS refuses these in file names, besides control characters and blanks.
+constexpr std::string_view kBadNameChars = "\"*+,/:;<=>?[\\]|";
+
+bool FitPart(std::string_view part, size_t width, uint8_t* out) {
+  if (part.size() > width) return false;
+  for (size_t i = 0; i < width; ++i) {
+    if (i >= part.size()) {
+      out[i] = ' ';
+      continue;
+    }
+    const unsigned char c = static_cast<unsigned char>(part[i]);
+    if (c <= ' ' || c == 0x7F || kBadNameChars.find(static_cast<char>(c)) != std::string_view::npos)
+      return false;
+    out[i] = static_cast<uint8_t>(std::toupper(c));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool MakeShortName(const std::string& name, std::array<uint8_t, 11>& out) {
+  if (name.empty() || name == "." || name == "..") return false;
+  const size_t dot = name.find('.');
+  const std::string_view base = std::string_view(name).substr(0, dot);
+  const std::string_view ext =
+      dot == std::string::npos ? std::string_view() : std::string_view(name).substr(dot + 1);
+  if (base.empty() || ext.find('.') != std::string_view::npos) return false;
+  if (!FitPart(base, 8, out.data()) || !FitPart(ext, 3, out.data() + 8)) return false;
+  if (out[0] == kDeletedMark) out[0] = 0x05;  // DOS stores a leading 0xE5 as 0x05
+  return true;
+}
+
+std::string ShortNameText(const uint8_t* entry) {
+  std::string text;
+  for (int i = 0; i < 8 && entry[i] != ' '; ++i)
+    text += static_cast<char>(i == 0 && entry[0] == 0x05 ? kDeletedMark : entry[i]);
+  if (entry[8] != ' ') {
+    text += '.';
+    for (int i = 8; i < 11 && entry[i] != ' '; ++i) text += static_cast<char>(entry[i]);
+  }
+  return text;
+}
+
+int OpenFatVolume(const std::string& hostPath, std::unique_ptr<Drive>& out, std::string& error) {
+  std::unique_ptr<VolumeDevice> device;
+  if (!OpenHostDevice(hostPath, device, error)) return kDosPathNotFound;
+  const int result = MountFatVolume(std::move(device), out, error);
+  if (result != kDosOk) error = hostPath + ": " + error;
+  return result;
+}
+
+int MountFatVolume(std::unique_ptr<VolumeDevice> device, std::unique_ptr<Drive>& out,
+                   std::string& error) {
+  std::vector<uint8_t> boot(512);
+  if (!device->ReadAt(0, boot)) {
+    error = "not a FAT volume: cannot read its boot sector";
+    return kDosReadFault;
+  }
+  FatLayout layout;
+  if (!ParseFatLayout(boot, layout, error)) return kDosGeneralFailure;
+  out = std::make_unique<FatVolume>(std::move(device), layout);
+  return kDosOk;
+}
+
+FatVolume::FatVolume(std::unique_ptr<VolumeDevice> device, const FatLayout& layout)
+    : device_(std::move(device)), layout_(layout) {}
+
+// --- raw access ---
+
+int FatVolume::ReadBytes(uint64_t at, std::span<uint8_t> buffer) {
+  return device_->ReadAt(at, buffer) ? kDosOk : kDosSectorNotFound;
+}
+
+int FatVolume::WriteBytes(uint64_t at, std::span<const uint8_t> buffer) {
+  const uint64_t fatStart = layout_.FatOffset(0);
+  const uint64_t fatEnd = layout_.FatOffset(layout_.fatCount);
+  if (at < fatEnd && at + buffer.size() > fatStart) {
+    ++generation_;
+    fatCacheSector_ = -1;
+  }
+  return device_->WriteAt(at, buffer) ? kDosOk : kDosWriteFault;
+}
+
+int FatVolume::ReadEntry(uint64_t at, Entry& entry) { return ReadBytes(at, entry); }
+int FatVolume::WriteEntry(uint64_t at, const Entry& entry) { return WriteBytes(at, entry); }
+
+int FatVolume::ReadSectors(uint32_t first, uint32_t count, std::span<uint8_t> buffer) {
+  const uint64_t bytes = uint64_t{count} * layout_.bytesPerSector;
+  if (buffer.size() < bytes) return kDosInvalidFunction;
+  return ReadBytes(layout_.SectorOffset(first), buffer.first(bytes));
+}
+
+int FatVolume::WriteSectors(uint32_t first, uint32_t count, std::span<const uint8_t> buffer) {
+  const uint64_t bytes = uint64_t{count} * layout_.bytesPerSector;
+  if (buffer.size() < bytes) return kDosInvalidFunction;
+  return WriteBytes(layout_.SectorOffset(first), buffer.first(bytes));
+}
+
+void FatVolume::Reset() { device_->Flush(); }
+
+// --- the FAT ---
+
+int FatVolume::Next(uint32_t cluster, uint32_t& value) {
+  value = 0;
+  if (cluster > layout_.highestCluster) return kDosSectorNotFound;
+  const uint64_t offset = layout_.fatBits == 16 ? uint64_t{cluster} * 2 : uint64_t{cluster} * 3 / 2;
+  uint8_t bytes[2];
+  for (int i = 0; i < 2; ++i) {
+    const uint64_t byte = offset + i;
+    const int64_t sector = static_cast<int64_t>(byte / layout_.bytesPerSector);
+    if (sector != fatCacheSector_) {
+      fatCache_.resize(layout_.bytesPerSector);
+      if (!device_->ReadAt(layout_.FatOffset(0) + sector * layout_.bytesPerSector, fatCache_)) {
+        fatCacheSector_ = -1;
+        return kDosSectorNotFound;
+      }
+      fatCacheSector_ = sector;
+    }
+    bytes[i] = fatCache_[byte % layout_.bytesPerSector];
+  }
+  const uint32_t word = Le16(bytes);
+  if (layout_.fatBits == 16) value = word;
+  else value = (cluster & 1) ? word >> 4 : word & 0xFFF;
+  return kDosOk;
+}
+
+int FatVolume::SetNext(uint32_t cluster, uint32_t value) {
+  if (!layout_.IsDataCluster(cluster)) return kDosGeneralFailure;
+  const uint64_t offset = layout_.fatBits == 16 ? uint64_t{cluster} * 2 : uint64_t{cluster} * 3 / 2;
+  for (uint32_t copy = 0; copy < layout_.fatCount; ++copy) {
+    const uint64_t at = layout_.FatOffset(copy) + offset;
+    uint8_t bytes[2];
+    if (!device_->ReadAt(at, bytes)) return kDosSectorNotFound;
+    uint32_t word = Le16(bytes);
+    if (layout_.fatBits == 16) word = value & 0xFFFF;
+    else if (cluster & 1) word = (word & 0x000F) | ((value & 0xFFF) << 4);
+    else word = (word & 0xF000) | (value & 0xFFF);
+    bytes[0] = static_cast<uint8_t>(word);
+    bytes[1] = static_cast<uint8_t>(word >> 8);
+    if (int r = WriteBytes(at, bytes)) return r;
+  }
+  return kDosOk;
+}
+
+int FatVolume::Chain(uint32_t first, uint32_t limit, std::vector<uint32_t>& clusters) {
+  clusters.clear();
+  if (first == 0 || limit == 0) return kDosOk;
+  std::vector<bool> seen(layout_.highestCluster + 1, false);
+  uint32_t cluster = first;
+  while (clusters.size() < limit) {
+    if (!layout_.IsDataCluster(cluster)) return kDosSectorNotFound;
+    if (seen[cluster]) return kDosGeneralFailure;  // the chain loops
+    seen[cluster] = true;
+    clusters.push_back(cluster);
+    uint32_t next = 0;
+    if (int r = Next(cluster, next)) return r;
+    if (next >= layout_.endOfChain) break;
+    // A link into a free cluster, the "reached" value or a bad cluster is damage.
+    if (next < 2 || next == layout_.badCluster) return kDosGeneralFailure;
+    cluster = next;
+  }
+  return kDosOk;
+}
+
+int FatVolume::Allocate(bool zero, uint32_t& cluster) {
+  cluster = 0;
+  const uint32_t count = layout_.ClusterCount();
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t candidate = 2 + (allocateHint_ - 2 + i) % count;
+    uint32_t value = 0;
+    if (int r = Next(candidate, value)) return r;
+    if (value != 0) continue;
+    if (zero) {
+      std::vector<uint8_t> zeros(layout_.clusterBytes, 0);
+      if (int r = WriteBytes(layout_.ClusterOffset(candidate), zeros)) return r;
+    }
+    if (int r = SetNext(candidate, EndOfChainMark())) return r;
+    allocateHint_ = candidate + 1 > layout_.highestCluster ? 2 : candidate + 1;
+    cluster = candidate;
+    return kDosOk;
+  }
+  return kDosOk;
+}
+
+int FatVolume::FreeChain(uint32_t first) {
+  uint32_t cluster = first;
+  // Freed clusters read 0, so a loop ends where it comes back.
+  for (uint32_t steps = 0; steps < layout_.ClusterCount() && layout_.IsDataCluster(cluster); ++steps) {
+    uint32_t next = 0;
+    if (int r = Next(cluster, next)) return r;
+    if (next == 0) break;
+    if (int r = SetNext(cluster, 0)) return r;
+    if (next >= layout_.endOfChain || next == layout_.badCluster) break;
+    cluster = next;
+  }
+  return kDosOk;
+}
+
+int FatVolume::FreeSpace(DiskFree& free) {
+  free = DiskFree{};
+  for (uint32_t c = 2; c <= layout_.highestCluster; ++c) {
+    uint32_t value = 0;
+    if (int r = Next(c, value)) return r;
+    if (value == 0) ++free.freeClusters;
+  }
+  free.totalClusters = layout_.ClusterCount();
+  free.bytesPerSector = layout_.bytesPerSector;
+  free.sectorsPerCluster = layout_.sectorsPerCluster;
+  return kDosOk;
+}
+
+// --- directories ---
+
+int FatVolume::Walk(uint32_t directory, const Visit& visit, uint64_t* freeSlot, bool* ended) {
+  if (ended) *ended = false;
+  std::vector<uint8_t> block;
+  auto scan = [&](uint64_t base, uint32_t bytes, bool& stop) -> int {
+    block.resize(bytes);
+    if (int r = ReadBytes(base, block)) return r;
+    for (size_t off = 0; off + 32 <= block.size(); off += 32) {
+      Entry entry;
+      std::copy_n(block.begin() + static_cast<ptrdiff_t>(off), 32, entry.begin());
+      if (entry[0] == 0x00 || entry[0] == kDeletedMark) {
+        if (freeSlot && *freeSlot == 0) *freeSlot = base + off;
+        if (entry[0] == 0x00) {
+          if (ended) *ended = true;
+          stop = true;
+          return kDosOk;
+        }
+        continue;
+      }
+      if (visit(base + off, entry)) {
+        stop = true;
+        return kDosOk;
+      }
+    }
+    return kDosOk;
+  };
+  bool stop = false;
+  if (directory == 0) {
+    // The last root sector may hold slots beyond the root's entry count.
+    const uint32_t rootBytes = layout_.rootEntries * 32;
+    for (uint32_t s = 0; s < layout_.rootSectors && !stop; ++s) {
+      const uint64_t base = layout_.SectorOffset(layout_.firstRootSector + s);
+      const uint32_t bytes = std::min(layout_.bytesPerSector, rootBytes - s * layout_.bytesPerSector);
+      if (int r = scan(base, bytes, stop)) return r;
+    }
+    return kDosOk;
+  }
+  std::vector<uint32_t> clusters;
+  if (int r = Chain(directory, layout_.ClusterCount(), clusters)) return r;
+  for (uint32_t cluster : clusters) {
+    if (int r = scan(layout_.ClusterOffset(cluster), layout_.clusterBytes, stop)) return r;
+    if (stop) break;
+  }
+  return kDosOk;
+}
+
+int FatVolume::FindIn(uint32_t directory, const std::string& name, uint64_t& at, Entry& found,
+                      std::vector<uint64_t>* longNameSlots) {
+  at = 0;
+  std::vector<uint64_t> run;
+  const int r = Walk(
+      directory,
+      [&](uint64_t where, const Entry& entry) {
+        if (IsLongName(entry)) {
+          run.push_back(where);
+          return false;
+        }
+        if (!(entry[11] & kAttrVolume) && entry[0] != '.' &&
+            EqualsNoCase(ShortNameText(entry.data()), name)) {
+          at = where;
+          found = entry;
+          if (longNameSlots) *longNameSlots = run;
+          return true;
+        }
+        run.clear();
+        return false;
+      },
+      nullptr, nullptr);
+  return r;
+}
+
+int FatVolume::DirectoryOf(const DrivePath& path, size_t levels, uint32_t& directory) {
+  directory = 0;
+  for (size_t i = 0; i < levels; ++i) {
+    uint64_t at = 0;
+    Entry entry;
+    if (int r = FindIn(directory, path[i], at, entry, nullptr)) return r;
+    if (at == 0 || !(entry[11] & kAttrDirectory)) return kDosPathNotFound;
+    directory = Le16(&entry[26]);
+    if (!layout_.IsDataCluster(directory)) return kDosSectorNotFound;
+  }
+  return kDosOk;
+}
+
+int FatVolume::List(const DrivePath& directory, std::vector<FoundFile>& entries) {
+  uint32_t cluster = 0;
+  if (int r = DirectoryOf(directory, directory.size(), cluster)) return r;
+  return Walk(
+      cluster,
+      [&](uint64_t, const Entry& entry) {
+        if (IsLongName(entry) || (entry[11] & kAttrVolume) || entry[0] == '.') return false;
+        FoundFile file;
+        file.name = ShortNameText(entry.data());
+        file.attributes = entry[11];
+        file.time = static_cast<uint16_t>(Le16(&entry[22]));
+        file.date = static_cast<uint16_t>(Le16(&entry[24]));
+        file.size = (entry[11] & kAttrDirectory) ? 0 : Le32(&entry[28]);
+        entries.push_back(std::move(file));
+        return false;
+      },
+      nullptr, nullptr);
+}
+
+int FatVolume::Open(const DrivePath& file, OpenMode mode, std::unique_ptr<DriveFile>& out) {
+  if (file.empty()) return kDosAccessDenied;
+  uint32_t directory = 0;
+  if (int r = DirectoryOf(file, file.size() - 1, directory)) return r;
+  uint64_t at = 0;
+  Entry entry;
+  if (int r = FindIn(directory, file.back(), at, entry, nullptr)) return r;
+  if (at == 0) return kDosFileNotFound;
+  if (entry[11] & kAttrDirectory) return kDosAccessDenied;
+  const bool writable = mode == OpenMode::kReadWrite;
+  if (writable && (entry[11] & kAttrReadOnly)) return kDosAccessDenied;
+  out = MakeFatFile(*this, at, writable);
+  return kDosOk;
+}
+
+int FatVolume::NewSlot(uint32_t directory, uint64_t& at) {
+  at = 0;
+  if (int r = Walk(directory, [](uint64_t, const Entry&) { return false; }, &at, nullptr)) return r;
+  if (at != 0) return kDosOk;
+  // The root cannot grow; DOS answers a full directory with "access denied".
+  if (directory == 0) return kDosAccessDenied;
+  std::vector<uint32_t> clusters;
+  if (int r = Chain(directory, layout_.ClusterCount(), clusters)) return r;
+  uint32_t added = 0;
+  if (int r = Allocate(true, added)) return r;
+  if (added == 0) return kDosAccessDenied;
+  if (int r = SetNext(clusters.back(), added)) return r;
+  at = layout_.ClusterOffset(added);
+  return kDosOk;
+}
+
+int FatVolume::Create(const DrivePath& file, std::unique_ptr<DriveFile>& out) {
+  if (file.empty()) return kDosAccessDenied;
+  std::array<uint8_t, 11> shortName{};
+  if (!MakeShortName(file.back(), shortName)) return kDosPathNotFound;
+  uint32_t directory = 0;
+  if (int r = DirectoryOf(file, file.size() - 1, directory)) return r;
+  uint64_t at = 0;
+  Entry entry{};
+  if (int r = FindIn(directory, file.back(), at, entry, nullptr)) return r;
+  uint16_t date = 0, time = 0;
+  HostTimeToDos(static_cast<long>(std::time(nullptr)), date, time);
+  if (at != 0) {
+    if (entry[11] & (kAttrDirectory | kAttrVolume | kAttrReadOnly)) return kDosAccessDenied;
+    if (int r = FreeChain(Le16(&entry[26]))) return r;
+    entry[11] |= kAttrArchive;
+    std::fill(entry.begin() + 26, entry.end(), 0);
+  } else {
+    if (int r = NewSlot(directory, at)) return r;
+    entry.fill(0);
+    std::copy(shortName.begin(), shortName.end(), entry.begin());
+    entry[11] = kAttrArchive;
+    entry[14] = static_cast<uint8_t>(time);  // creation time and date
+    entry[15] = static_cast<uint8_t>(time >> 8);
+    entry[16] = static_cast<uint8_t>(date);
+    entry[17] = static_cast<uint8_t>(date >> 8);
+  }
+  entry[18] = static_cast<uint8_t>(date);  // last access date
+  entry[19] = static_cast<uint8_t>(date >> 8);
+  entry[22] = static_cast<uint8_t>(time);
+  entry[23] = static_cast<uint8_t>(time >> 8);
+  entry[24] = static_cast<uint8_t>(date);
+  entry[25] = static_cast<uint8_t>(date >> 8);
+  if (int r = WriteEntry(at, entry)) return r;
+  out = MakeFatFile(*this, at, true);
+  return kDosOk;
+}
+
+int FatVolume::Delete(const DrivePath& file) {
+  if (file.empty()) return kDosAccessDenied;
+  uint32_t directory = 0;
+  if (int r = DirectoryOf(file, file.size() - 1, directory)) return r;
+  uint64_t at = 0;
+  Entry entry;
+  std::vector<uint64_t> longName;
+  if (int r = FindIn(directory, file.back(), at, entry, &longName)) return r;
+  if (at == 0) return kDosFileNotFound;
+  if (entry[11] & (kAttrDirectory | kAttrReadOnly)) return kDosAccessDenied;
+  if (int r = FreeChain(Le16(&entry[26]))) return r;
+  // The long-name slots in front of the entry go with it.
+  const uint8_t deleted[1] = {kDeletedMark};
+  for (uint64_t slot : longName)
+    if (int r = WriteBytes(slot, deleted)) return r;
+  return WriteBytes(at, deleted);
+}
+
+}  // namespace vornhelm

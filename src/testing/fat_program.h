@@ -1,0 +1,28 @@
+#pragma once
+// A Program whose drive A: is a FAT volume, for tests of the disk tools: the
+// image sits in memory (or in a host file), the current drive is A: and the
+// cluster size is what the free-space query reports.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "dos/drive_table.h"
+#include "testing/fake_ui.h"
+
+namespace vornhelm::testing_fat {
+
+struct FatProgram {
+  explicit FatProgram(std::vector<uint8_t> image);
+  explicit FatProgram(const std::string& hostImage);
+
+  DriveTable dos;
+  FakeUi ui;
+  Program p{dos, ui};
+  std::string console;  // what went to standard output
+
+ private:
+  void Start();
+};
+
+}  // namespace vornhelm::testing_fat
