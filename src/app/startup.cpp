@@ -8,7 +8,7 @@
 #include "app/program.h"
 #include "app/switches.h"
 #include "dos/drive_table.h"
-#include "dos/host_drive.h"
+#include "dos/drive_mapping.h"
 
 namespace vornhelm {
 
@@ -31,7 +31,8 @@ constexpr std::string_view kHelp =
     "  -c -4 -p       Clipper, dBASE IV, FoxPro extensions\n"
     "  -n             re-read the disk parameters before each disk tool\n"
     "  -z             do not ask for a disk diagnosis first\n"
-    "  --drive=X:PATH map drive X: to a host directory (C: is the host root)\n"
+    "  --drive=X:PATH map drive X: to a host directory, or to the FAT12/FAT16\n"
+    "                 volume in an image file or block device (C: is the host root)\n"
     "  --help         this text\n";
 
 struct LongOptions {
@@ -61,21 +62,6 @@ LongOptions TakeLongOptions(std::vector<std::string>& arguments) {
 
 }  // namespace
 
-int MapDriveSpec(DriveTable& table, const std::string& spec, std::string& error) {
-  if (spec.size() < 3 || spec[1] != ':' || !std::isalpha(static_cast<unsigned char>(spec[0]))) {
-    error = "expected a drive letter, a colon and a path";
-    return 1;
-  }
-  const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(spec[0])));
-  const std::string path = spec.substr(2);
-  if (!HostDirectoryExists(path)) {
-    error = "not a directory: " + path;
-    return 1;
-  }
-  table.Map(letter, std::make_unique<HostDrive>(path));
-  return 0;
-}
-
 int RunProgram(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
   const LongOptions longOptions = TakeLongOptions(arguments);
@@ -90,7 +76,7 @@ int RunProgram(int argc, char** argv) {
   }
   for (const std::string& spec : longOptions.drives) {
     std::string error;
-    if (MapDriveSpec(*dos, spec, error) != 0) {
+    if (MapDriveOption(*dos, spec, error) != kDosOk) {
       dos->ConsoleWrite("vornhelm: --drive=" + spec + ": " + error + "\n");
       return 2;
     }

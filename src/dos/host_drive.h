@@ -30,9 +30,6 @@ class HostDrive : public Drive {
   std::string root_;
 };
 
-// True when the host path names a directory.
-bool HostDirectoryExists(const std::string& path);
-
 // DOS date and time stamps of a host time.
 void HostTimeToDos(long seconds, uint16_t& date, uint16_t& time);
 
