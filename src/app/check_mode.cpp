@@ -187,7 +187,7 @@ int CheckMode(Program& p, const std::vector<std::string>& arguments) {
   PrintOptions(p, arguments);
 
   // A Unix shell expands wildcards itself, so every further argument that is
-  // not a switch is one more file specification.
+  // not a switch is one more file name or pattern.
   std::vector<uint8_t> buffer;
   bool buffersReady = false;
   bool anyChecked = false;

@@ -120,7 +120,7 @@ TEST(CheckMode, NoMatchPrintsUsageWithoutSummary) {
   EXPECT_EQ(RunCheck(t, {"-d", "*.DBF"}), kStart + " File not found !! \n\n" + kUsage);
 }
 
-TEST(CheckMode, SeveralSpecificationsShareOneSummary) {
+TEST(CheckMode, SeveralFileArgumentsShareOneSummary) {
   TestProgram t;
   t.Put("A.DBF", Sound().Build());
   t.Put("B.DBF", Sound().Row({"\x01", "1"}).Build());

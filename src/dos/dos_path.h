@@ -15,7 +15,7 @@ struct ParsedPath {
 
 ParsedPath ParseDosPath(std::string_view path);
 
-// A file specification split the DOS way: "C:" + "\DATA\" + "FILE" + ".DBF".
+// A DOS path split into its parts: "C:" + "\DATA\" + "FILE" + ".DBF".
 struct PathParts {
   std::string drive;      // "C:" or empty
   std::string directory;  // up to and including the last separator, or empty
