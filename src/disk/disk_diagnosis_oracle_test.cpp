@@ -130,7 +130,11 @@ TEST_P(DiskOracle, AgreesWithFsckOnEachDamage) {
 INSTANTIATE_TEST_SUITE_P(Volumes, DiskOracle,
                          ::testing::Values(Volume{12, 1440, "-f 2 -r 224 -S 512 -s 4", false},
                                            Volume{16, 16384, "-s 4", false},
-                                           Volume{16, 102400, "-s 4", true}));
+                                           Volume{16, 102400, "-s 4", true}),
+                         [](const auto& volume) {
+                           return "Fat" + std::to_string(volume.param.fatBits) + "_" +
+                                  std::to_string(volume.param.kilobytes) + "K";
+                         });
 
 // fsck.fat 4.2 stops on a chain that reaches a bad cluster; the diagnosis
 // sees a chain that ends there: a size error, the rest of the file lost.

@@ -88,7 +88,11 @@ TEST_P(FatVolumeOracle, ToolFilesReadBackAndOurWritesCheckClean) {
 
 INSTANTIATE_TEST_SUITE_P(Volumes, FatVolumeOracle,
                          ::testing::Values(Volume{12, 1440, "-f 2 -r 224 -S 512 -s 1"},
-                                           Volume{16, 16384, ""}, Volume{16, 102400, ""}));
+                                           Volume{16, 16384, ""}, Volume{16, 102400, ""}),
+                         [](const auto& volume) {
+                           return "Fat" + std::to_string(volume.param.fatBits) + "_" +
+                                  std::to_string(volume.param.kilobytes) + "K";
+                         });
 
 TEST(DriveMapping, DirectoriesImagesAndRefusals) {
   TempDir dir;

@@ -1,0 +1,194 @@
+// libFuzzer target: arbitrary bytes as a table and as its memo file, through
+// check mode (header load and record pass), through the open-mode header load,
+// and through the four record tests on the first record. The buffered record
+// pass of check mode is also held against a plain record-at-a-time pass: the
+// two must give the same result and print the same.
+//
+// Input layout:
+//   byte 0     switches: bit 0 -c, 1 -4, 2 -p, 3 -k, 4 -a, 5 -e, 6 -g and -s,
+//              7 -t and -i
+//   byte 1     bit 0: no memo file at all; bits 1-7: skip for the slice test
+//   bytes 2-3  table length (little-endian, clamped to what is left)
+//   then the table, then the memo file (named .DBT or .FPT by the version byte)
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/check_mode.h"
+#include "app/console_ui.h"
+#include "app/flags.h"
+#include "app/program.h"
+#include "app/switches.h"
+#include "dbf/data_file.h"
+#include "dbf/header.h"
+#include "diagnosis/record_tests.h"
+#include "dos/drive_table.h"
+#include "dos/memory_drive.h"
+#include "memo/memo_header.h"
+
+namespace vornhelm {
+namespace {
+
+constexpr const char* kSwitchBits[8] = {"-c", "-4", "-p", "-k", "-a", "-e", "-gs", "-ti"};
+
+// Drive C: in memory with T.DBF and its memo file; the console is captured.
+struct Tables {
+  DriveTable dos;
+  std::string console;
+  Tables(const std::vector<uint8_t>& table, const std::vector<uint8_t>* memo) {
+    auto memory = std::make_unique<MemoryDrive>();
+    memory->PutFile({"T.DBF"}, table);
+    if (memo) {
+      const uint8_t version = table.empty() ? 0 : table[0];
+      const MemoDialect dialect = MemoDialectFor(version);
+      // A table without memo fields still gets a memo file beside it: it must be ignored.
+      const std::string name = dialect == MemoDialect::kFoxPro ? "T.FPT" : "T.DBT";
+      memory->PutFile({name}, *memo);
+    }
+    dos.Map('C', std::move(memory));
+    dos.CaptureConsole(&console, "");
+  }
+};
+
+std::vector<std::string> Switches(uint8_t bits) {
+  std::vector<std::string> out;
+  for (int i = 0; i < 8; ++i) {
+    if (!(bits & (1u << i))) continue;
+    const std::string s = kSwitchBits[i];
+    for (size_t k = 1; k < s.size(); ++k) out.push_back(std::string("-") + s[k]);
+  }
+  return out;
+}
+
+void RunCheckMode(const std::vector<uint8_t>& table, const std::vector<uint8_t>* memo, uint8_t switchBits) {
+  Tables drive(table, memo);
+  ConsoleUi ui(drive.dos);
+  Program p(drive.dos, ui);
+  std::vector<std::string> arguments{"-d"};
+  for (const std::string& s : Switches(switchBits)) arguments.push_back(s);
+  arguments.push_back("T.DBF");
+  size_t first = 0;
+  p.OptionFlags = ReadSwitches(drive.dos, arguments, first);
+  CheckMode(p, arguments);
+}
+
+// The record pass one record per read, as plainly as its rule reads.
+uint32_t PlainRecordPass(Program& p) {
+  if (!p.State(HeaderValid)) return 0;
+  p.dos.ClearCriticalError();
+  p.DamageFlags &= ~(RecordDamageMask | EofInRecords);
+  const DbfHeader& header = p.file.workingHeader;
+  if (header.recordCount == 0) return 0;
+  const DosHandle handle = p.file.inputHandle;
+  uint32_t position = 0;
+  p.dos.Seek(handle, header.headerLength, SeekFrom::kStart, position);
+  std::vector<uint8_t> record(header.recordLength);
+  bool allRead = true;
+  for (uint32_t i = 0; i < header.recordCount; ++i) {
+    uint32_t got = 0;
+    if (p.dos.Read(handle, record, got) != kDosOk || got < record.size()) {
+      p.DamageFlags |= DataAreaShort;
+      allRead = false;
+      break;
+    }
+    if (const uint32_t damage = CheckRecord(p, record.data())) return damage;
+  }
+  if (allRead) {
+    uint8_t mark = 0;
+    uint32_t got = 0;
+    if (p.dos.Read(handle, std::span(&mark, 1), got) != kDosOk || got != 1 || mark != kEofMark)
+      p.dos.ConsoleWrite("Warning: No DBF end of file marker present in file,");
+  }
+  if (p.dos.CriticalError()) p.DamageFlags |= DataAreaShort;
+  p.dos.Seek(handle, 0, SeekFrom::kStart, position);
+  return p.DamageFlags & ~(DeletedSeen | NoMemoFile);
+}
+
+void CompareRecordPasses(const std::vector<uint8_t>& table, const std::vector<uint8_t>* memo, uint8_t switchBits) {
+  Tables drive(table, memo);
+  ConsoleUi ui(drive.dos);
+  Program p(drive.dos, ui);
+  std::vector<std::string> arguments{"-d"};
+  for (const std::string& s : Switches(switchBits)) arguments.push_back(s);
+  size_t first = 0;
+  p.OptionFlags = ReadSwitches(drive.dos, arguments, first);
+  p.shell.workingDirectory = "";
+  p.shell.inputFileName = "T.DBF";
+  p.file.fileSize = static_cast<uint32_t>(table.size());
+  p.memo.buffer.assign(2048, 0);
+  if (drive.dos.Open("T.DBF", OpenMode::kRead, p.file.inputHandle) != kDosOk) return;
+  p.file.workHandle = p.file.inputHandle;
+  if (LoadHeader(p, LoadMode::kCheck) != 0) return;
+
+  const uint32_t before = p.DamageFlags;
+  std::vector<uint8_t> buffer;
+  drive.console.clear();
+  const uint32_t buffered = CheckModeRecordPass(p, buffer);
+  const std::string bufferedOut = drive.console;
+  const uint32_t bufferedFlags = p.DamageFlags;
+
+  p.DamageFlags = before;
+  drive.console.clear();
+  const uint32_t plain = PlainRecordPass(p);
+  // A deleted record leaves DeletedSeen behind in one pass and not the other;
+  // nothing reads it.
+  if (buffered != plain || bufferedOut != drive.console ||
+      ((bufferedFlags ^ p.DamageFlags) & ~DeletedSeen) != 0) {
+    std::fprintf(stderr, "record passes differ: buffered %08x flags %08x \"%s\", plain %08x flags %08x \"%s\"\n",
+                 buffered, bufferedFlags, bufferedOut.c_str(), plain, p.DamageFlags, drive.console.c_str());
+    std::abort();
+  }
+}
+
+void RunOpenMode(const std::vector<uint8_t>& table, const std::vector<uint8_t>* memo, uint8_t switchBits,
+                 uint8_t sliceSkip) {
+  Tables drive(table, memo);
+  ConsoleUi ui(drive.dos);
+  Program p(drive.dos, ui);
+  size_t first = 0;
+  p.OptionFlags = ReadSwitches(drive.dos, Switches(switchBits), first);
+  p.shell.workingDirectory = "C:\\";
+  p.shell.inputFileName = "T.DBF";
+  p.memo.buffer.assign(kMemoBufferSize, 0);
+  p.view.dataBuffer.assign(kDataBufferSize, 0);
+  if (OpenDataFile(p) != 0) return;
+
+  // The first record as the file holds it, zero-filled where the file ends.
+  const DbfHeader& header = p.file.workingHeader;
+  const size_t length = header.recordLength;
+  std::vector<uint8_t> record(std::max<size_t>(length, 1), 0);
+  if (header.headerLength < table.size()) {
+    const size_t have = std::min(length, table.size() - header.headerLength);
+    std::copy_n(table.begin() + header.headerLength, have, record.begin());
+  }
+  CheckRecord(p, record.data());
+  IsRecordValid(p, record.data());
+  FindBadBytePosition(p, record.data());
+  CheckRecordSlice(p, record.data(), 0, static_cast<int>(length));
+  const int skip = length == 0 ? 0 : static_cast<int>(sliceSkip % length);
+  CheckRecordSlice(p, record.data() + skip, skip, static_cast<int>(length));
+  CloseDataFile(p);
+}
+
+}  // namespace
+}  // namespace vornhelm
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 4) return 0;
+  const uint8_t switchBits = data[0];
+  const bool noMemo = data[1] & 1;
+  const uint8_t sliceSkip = data[1] >> 1;
+  const size_t tableLength = std::min<size_t>(data[2] | (size_t{data[3]} << 8), size - 4);
+  const std::vector<uint8_t> table(data + 4, data + 4 + tableLength);
+  const std::vector<uint8_t> memo(data + 4 + tableLength, data + size);
+  const std::vector<uint8_t>* memoFile = noMemo ? nullptr : &memo;
+  vornhelm::RunCheckMode(table, memoFile, switchBits);
+  vornhelm::CompareRecordPasses(table, memoFile, switchBits);
+  vornhelm::RunOpenMode(table, memoFile, switchBits, sliceSkip);
+  return 0;
+}
