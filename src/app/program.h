@@ -3,6 +3,7 @@
 // reference; tests build a fresh one.
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 #include "app/flags.h"
 #include "app/shell.h"
@@ -42,6 +43,13 @@ struct Program {
 
   // Shows and refreshes the information panel; set by the interactive shell.
   std::function<void(Program&)> refreshInformationPanel;
+  // Shell services that the byte editor's file insert calls back, set by the
+  // interactive shell: choose output file (prompt message number; 0 when the
+  // output copy is set up and open, 27 when cancelled or refused), and change
+  // the working directory to a drive and directory without queuing keys
+  // (0 when accepted).
+  std::function<int(Program&, int promptMessage)> chooseOutputFile;
+  std::function<int(Program&, std::string_view directory)> changeDirectory;
 
   bool State(uint32_t bits) const { return (StateFlags & bits) != 0; }
   void SetState(uint32_t bits) { StateFlags |= bits; }

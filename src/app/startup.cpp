@@ -1,14 +1,21 @@
 #include "app/startup.h"
 
+#include <unistd.h>
+
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <string_view>
 
 #include "app/check_mode.h"
 #include "app/console_ui.h"
+#include "app/interactive.h"
 #include "app/program.h"
 #include "app/switches.h"
 #include "dos/drive_table.h"
 #include "dos/drive_mapping.h"
+#include "ui/curses_terminal.h"
 
 namespace vornhelm {
 
@@ -60,6 +67,35 @@ LongOptions TakeLongOptions(std::vector<std::string>& arguments) {
   return options;
 }
 
+constexpr int kExitNoTerminal = 2;
+constexpr int kExitInternalError = 70;
+
+// The interactive program on the real terminal. The screen is given back
+// before anything is written to the console, however the run ends.
+int RunFullScreen(Dos& dos, uint32_t optionFlags) {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    std::fputs("vornhelm: the full-screen program needs a terminal for input and output;\n"
+               "use -d to check tables without one (see --help).\n",
+               stderr);
+    return kExitNoTerminal;
+  }
+  volatile std::sig_atomic_t* breakFlag = InstallBreakHandler();
+  const char* path = std::getenv("PATH");
+  std::string farewell;
+  int code = kExitNormal;
+  try {
+    CursesTerminal terminal;
+    Interactive run(dos, terminal, breakFlag, WaitForStandardInput);
+    run.program().OptionFlags = optionFlags;
+    code = run.Run(path ? path : "", farewell);
+  } catch (const std::exception& e) {
+    farewell = std::string("vornhelm: internal error: ") + e.what() + "\n";
+    code = kExitInternalError;
+  }
+  if (!farewell.empty()) std::fputs(farewell.c_str(), code == kExitNormal ? stdout : stderr);
+  return code;
+}
+
 }  // namespace
 
 int RunProgram(int argc, char** argv) {
@@ -88,8 +124,7 @@ int RunProgram(int argc, char** argv) {
   p.OptionFlags = ReadSwitches(*dos, arguments, firstOther);
   if (p.Option(kOptCheckMode)) return CheckMode(p, arguments);
 
-  dos->ConsoleWrite("The full-screen program is not available yet; use -d to check tables (see --help).\n");
-  return 0;
+  return RunFullScreen(*dos, p.OptionFlags);
 }
 
 }  // namespace vornhelm

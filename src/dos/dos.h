@@ -96,6 +96,11 @@ class Dos {
   virtual int Seek(DosHandle handle, int64_t offset, SeekFrom from, uint32_t& position) = 0;
   virtual int Close(DosHandle handle) = 0;
   virtual int Delete(std::string_view path) = 0;
+  // True when both paths name one and the same file, whatever their
+  // spelling: case, "." and "..", and on host drives links and a second
+  // drive letter mapped onto the same host file. False when either path
+  // cannot be resolved. Neither file needs to exist.
+  virtual bool SameFile(std::string_view a, std::string_view b) = 0;
   // The DOS date and time stamp of an open file.
   virtual int FileDate(DosHandle handle, uint16_t& date, uint16_t& time) = 0;
 

@@ -40,6 +40,11 @@ class Drive {
   virtual int Create(const DrivePath& file, std::unique_ptr<DriveFile>& out) = 0;
   virtual int Delete(const DrivePath& file) = 0;
   virtual int FreeSpace(DiskFree& free) = 0;
+  // An identity that two names of one file share (a host file's device and
+  // inode); false when the backend has none, so that names are compared.
+  virtual bool FileIdentity(const DrivePath& /*file*/, uint64_t& /*device*/, uint64_t& /*node*/) {
+    return false;
+  }
 
   // Absolute sectors; host directories refuse them.
   virtual bool Remote() = 0;

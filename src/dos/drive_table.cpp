@@ -240,6 +240,22 @@ int DriveTable::Delete(std::string_view path) {
   return NoteResult(drives_[letter].drive->Delete(resolved));
 }
 
+bool DriveTable::SameFile(std::string_view a, std::string_view b) {
+  char letterA = 0, letterB = 0;
+  DrivePath pathA, pathB;
+  if (Resolve(a, true, letterA, pathA) != kDosOk || Resolve(b, true, letterB, pathB) != kDosOk)
+    return false;
+  uint64_t deviceA = 0, nodeA = 0, deviceB = 0, nodeB = 0;
+  if (drives_[letterA].drive->FileIdentity(pathA, deviceA, nodeA) &&
+      drives_[letterB].drive->FileIdentity(pathB, deviceB, nodeB))
+    return deviceA == deviceB && nodeA == nodeB;
+  // Without identities: the resolved names, which DOS compares without case.
+  if (letterA != letterB || pathA.size() != pathB.size()) return false;
+  for (size_t i = 0; i < pathA.size(); ++i)
+    if (!EqualsNoCase(pathA[i], pathB[i])) return false;
+  return true;
+}
+
 int DriveTable::FileDate(DosHandle handle, uint16_t& date, uint16_t& time) {
   OpenFile* open = Lookup(handle);
   if (!open) return kDosInvalidHandle;

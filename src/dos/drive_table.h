@@ -42,6 +42,7 @@ class DriveTable : public Dos {
   int Seek(DosHandle handle, int64_t offset, SeekFrom from, uint32_t& position) override;
   int Close(DosHandle handle) override;
   int Delete(std::string_view path) override;
+  bool SameFile(std::string_view a, std::string_view b) override;
   int FileDate(DosHandle handle, uint16_t& date, uint16_t& time) override;
   int FreeSpace(char drive, DiskFree& free) override;
   int AbsoluteRead(char drive, uint32_t sector, uint16_t count, std::span<uint8_t> buffer,

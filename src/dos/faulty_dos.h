@@ -37,6 +37,7 @@ class FaultyDos : public Dos {
   int Seek(DosHandle handle, int64_t offset, SeekFrom from, uint32_t& position) override;
   int Close(DosHandle handle) override;
   int Delete(std::string_view path) override;
+  bool SameFile(std::string_view a, std::string_view b) override { return inner_.SameFile(a, b); }
   int FileDate(DosHandle h, uint16_t& date, uint16_t& time) override { return inner_.FileDate(h, date, time); }
   int FreeSpace(char d, DiskFree& free) override { return inner_.FreeSpace(d, free); }
   int AbsoluteRead(char d, uint32_t s, uint16_t c, std::span<uint8_t> b, bool e) override {

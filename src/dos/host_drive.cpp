@@ -175,6 +175,15 @@ int HostDrive::Delete(const DrivePath& file) {
   return ::unlink(path.c_str()) == 0 ? kDosOk : ErrnoToDos(errno);
 }
 
+bool HostDrive::FileIdentity(const DrivePath& file, uint64_t& device, uint64_t& node) {
+  // stat() follows links, so a link and its target share one identity.
+  struct stat st {};
+  if (::stat(HostPath(file).c_str(), &st) != 0) return false;
+  device = static_cast<uint64_t>(st.st_dev);
+  node = static_cast<uint64_t>(st.st_ino);
+  return true;
+}
+
 int HostDrive::FreeSpace(DiskFree& free) {
   struct statvfs vfs {};
   if (::statvfs(root_.c_str(), &vfs) != 0) return ErrnoToDos(errno);

@@ -16,6 +16,7 @@ class HostDrive : public Drive {
   int Create(const DrivePath& file, std::unique_ptr<DriveFile>& out) override;
   int Delete(const DrivePath& file) override;
   int FreeSpace(DiskFree& free) override;
+  bool FileIdentity(const DrivePath& file, uint64_t& device, uint64_t& node) override;
   bool Remote() override { return true; }
   int ReadSectors(uint32_t, uint32_t, std::span<uint8_t>) override { return kDosInvalidFunction; }
   int WriteSectors(uint32_t, uint32_t, std::span<const uint8_t>) override {

@@ -1,0 +1,78 @@
+#include "app/change_directory.h"
+
+#include <cctype>
+#include <string>
+
+#include "app/program.h"
+
+namespace vornhelm {
+
+namespace {
+
+std::string DosCurrentDirectory(Program& p, char drive) {
+  std::string directory;
+  if (p.dos.CurrentDirectory(drive, directory) != kDosOk) directory.clear();
+  return directory;
+}
+
+std::string Root(char drive) { return std::string(1, drive) + ":\\"; }
+
+// The root followed by `below`, if any.
+std::string Below(char drive, const std::string& below) {
+  return below.empty() ? Root(drive) : Root(drive) + below;
+}
+
+}  // namespace
+
+int ChangeDirectory(Program& p, std::string_view typed) {
+  std::string text(typed);
+  for (char& c : text)
+    if (c == '/') c = '\\';
+  if (text.empty()) return 0;
+
+  const std::string keptDirectory = p.shell.workingDirectory;
+  const char keptDrive = p.shell.currentDrive;
+  const std::string keptRoot = p.shell.rootPath;
+
+  std::string directory;
+  char drive = p.shell.currentDrive;
+  if (text.size() >= 2 && text[1] == ':') {
+    drive = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    const std::string rest = text.substr(2);
+    if (rest.empty())
+      directory = Below(drive, DosCurrentDirectory(p, drive));
+    else if (rest.front() == '\\')
+      directory = std::string(1, drive) + ":" + rest;
+    else
+      directory = Root(drive) + rest;
+  } else if (text.front() == '\\') {
+    directory = std::string(1, drive) + ":" + text;
+  } else {
+    const std::string base = DosCurrentDirectory(p, p.dos.CurrentDrive());
+    directory = Below(drive, base.empty() ? text : base + "\\" + text);
+  }
+  if (directory.size() > 3 && directory.back() == '\\') directory.pop_back();
+
+  // DOS checks the directory by making it current; what was current on that
+  // drive is put back afterwards.
+  const std::string dosBefore = DosCurrentDirectory(p, drive);
+  if (p.dos.ChangeDirectory(directory) != kDosOk) {
+    p.ui.MessageBox("ERROR: Invalid directory.");
+    p.shell.workingDirectory = keptDirectory;
+    p.shell.currentDrive = keptDrive;
+    p.shell.rootPath = keptRoot;
+    return 1;
+  }
+  DiskFree free;
+  if (p.dos.FreeSpace(drive, free) == kDosOk)
+    p.shell.clusterSize = static_cast<uint16_t>(free.bytesPerSector * free.sectorsPerCluster);
+  if (directory.back() != '\\') directory += '\\';
+  p.shell.workingDirectory = directory;
+  p.shell.currentDrive = drive;
+  p.shell.rootPath = Root(drive);
+  p.ClearState(DiskChecked);
+  p.dos.ChangeDirectory(Below(drive, dosBefore));
+  return 0;
+}
+
+}  // namespace vornhelm

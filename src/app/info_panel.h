@@ -1,0 +1,69 @@
+#pragma once
+// The information panel: the form FILE_INFO showing the facts of the open
+// file, loaded from the library the first time a file is opened and kept on
+// screen for the rest of the run.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "ui/form.h"
+
+namespace vornhelm {
+
+struct Program;
+class Kit;
+
+// Field codes of FILE_INFO, in the order the panel is filled.
+enum InfoField : int {
+  kInfoInputFile = 1,
+  kInfoFileType,
+  kInfoHeaderLength,
+  kInfoFieldCount,
+  kInfoYear,
+  kInfoMonth,
+  kInfoDay,
+  kInfoRecordCount,
+  kInfoFileSize,
+  kInfoRecordLength,
+  kInfoWorkingFile,
+  kInfoClusterSize,
+  kInfoLastRepair,
+  kInfoWorkingDirectory,
+  kInfoCharacterSet,
+};
+
+// The texts of the panel, from the state words.
+std::string FileTypeText(const Program& p);
+std::string LastRepairText(uint16_t repairCode);
+std::string CharacterSetText(uint32_t optionFlags);
+
+// Fills the fields of a FILE_INFO form from the state.
+void FillInformation(const Program& p, Form& form);
+
+class InfoPanel {
+ public:
+  explicit InfoPanel(Kit& kit) : kit_(kit) {}
+
+  // Loads and shows the panel the first time, then fills and redraws it.
+  // While another window lies over it the redraw waits (see RepaintIfDue).
+  void Refresh(Program& p);
+  // Clears the panel's area; its contents stay for the next redraw.
+  void Blank();
+  bool Shown() const { return window_ >= 0; }
+  // Redraws the panel when a refresh was held back and nothing covers it
+  // now; windows closed over it put back what they covered, stale by then.
+  void RepaintIfDue();
+  const Form* form() const { return form_ ? &*form_ : nullptr; }
+
+ private:
+  bool Covered();
+  void Draw();
+
+  Kit& kit_;
+  std::optional<Form> form_;
+  int window_ = -1;
+  int lowestAbove_ = 0;  // no window below this id, above the panel, is open
+  bool due_ = false;
+};
+
+}  // namespace vornhelm

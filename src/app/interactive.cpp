@@ -1,0 +1,185 @@
+#include "app/interactive.h"
+
+#include <new>
+
+#include "app/change_directory.h"
+#include "app/output_file.h"
+#include "ui/boxes.h"
+#include "ui/library.h"
+#include "viewer/view_window.h"
+
+namespace vornhelm {
+
+namespace {
+
+constexpr int kMessageStatusLeft = 21;
+constexpr int kMessageStatusRight = 5;
+constexpr int kMessageLeaveName = 22;
+constexpr int kMessageBreak = 438;
+constexpr int kMainPalette = 1;
+
+constexpr int kNoticeRows = 21;
+constexpr int kNoticeColumns = 80;
+
+// The legal notice of the start-up window: 16 lines.
+constexpr std::string_view kLegalNotice[16] = {
+    "      Diagnosis and repair of dBASE, FoxPro and Clipper tables (.DBF) and",
+    "      their memo files (.DBT, .FPT), and of the FAT12/FAT16 disks beneath.",
+    "",
+    "      VORNHELM is free software. It comes with ABSOLUTELY NO WARRANTY, to",
+    "      the extent permitted by law: you use it at your own risk.",
+    "",
+    "      A repair changes the file it works on. Before you repair a table,",
+    "      copy it and its memo file to a safe place, or choose File / Output",
+    "      file so that every repair is made on a copy and the original stays",
+    "      untouched.",
+    "",
+    "      Work on a copy of a damaged disk where you can. The disk tools",
+    "      write to the disk itself and cannot be undone.",
+    "",
+    "      F1 shows help for the screen you are on. Alt+letter opens a menu;",
+    "      Alt-X leaves the program.",
+};
+
+std::vector<std::string> NoticeLines() {
+  std::vector<std::string> lines;
+  lines.push_back(std::string(22, ' ') + "\x04\x04\x04" + "   VORNHELM   " + "\x04\x04\x04");
+  lines.emplace_back();
+  for (std::string_view line : kLegalNotice) lines.emplace_back(line);
+  lines.emplace_back();
+  lines.push_back(std::string(22, ' ') + "Press the ENTER key to continue...");
+  return lines;
+}
+
+}  // namespace
+
+Interactive::Interactive(Dos& dos, Terminal& terminal, volatile std::sig_atomic_t* breakFlag,
+                         std::function<void()> waitForInput)
+    : terminal_(terminal, breakFlag, std::move(waitForInput)),
+      kit_(terminal_),
+      dialogs_(kit_),
+      p_(dos, dialogs_),
+      panel_(kit_) {
+  p_.kit = &kit_;
+  p_.refreshInformationPanel = [this](Program&) { RefreshPanel(); };
+  p_.chooseOutputFile = [](Program& p, int promptMessage) { return ChooseOutputFile(p, promptMessage); };
+  p_.changeDirectory = [](Program& p, std::string_view directory) {
+    return ChangeDirectory(p, directory);
+  };
+  dialogs_.SetViewerHooks([this] { return p_.State(ViewerShown); },
+                          [this] { ViewPositionLine(p_); });
+  kit_.SetRecordModeQuery([this] { return p_.State(RecordMode); });
+  terminal_.SetBreakHandler([this] { AskToBreak(); });
+  terminal_.SetBeforeShow([this] { panel_.RepaintIfDue(); });
+  BindProcedures();
+}
+
+bool Interactive::Prepare() {
+  p_.OptionFlags |= kOptRereadDisk;
+  Shell& shell = p_.shell;
+  shell.fileMask = "*.DBF";
+  shell.inputFileName = "none";
+  shell.outputPath.clear();
+  shell.currentDrive = p_.dos.CurrentDrive();
+  shell.rootPath = std::string(1, shell.currentDrive) + ":\\";
+  std::string directory;
+  if (p_.dos.CurrentDirectory(shell.currentDrive, directory) != kDosOk) directory.clear();
+  shell.workingDirectory = shell.rootPath + directory + (directory.empty() ? "" : "\\");
+  p_.file = DataFile{};
+  p_.StateFlags = kInitialStateFlags;
+  p_.DamageFlags = 0;
+  shell.deletedByteCount = 0;
+  DiskFree free;
+  if (p_.dos.FreeSpace(0, free) == kDosOk)
+    shell.clusterSize = static_cast<uint16_t>(free.bytesPerSector * free.sectorsPerCluster);
+  try {
+    p_.view.dataBuffer.assign(kDataBufferSize, 0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  try {
+    p_.memo.buffer.assign(kMemoBufferSize, 0);
+  } catch (const std::bad_alloc&) {
+    p_.memo.buffer.clear();
+    dialogs_.MessageBox("ERROR: Cannot allocate memo buffer.");
+  }
+  p_.memo.handle = 0;
+  p_.disk.findings.clear();
+  return true;
+}
+
+bool Interactive::StartUi(const std::string& searchPath, std::string& error) {
+  if (!OpenApplicationLibrary(kit_, p_.dos, searchPath, error)) return false;
+  kit_.PushAttributeSet(Palettes::kColour);
+  kit_.SelectPalette(kMainPalette);
+  kit_.SetStatusBar(kit_.AppMessage(kMessageStatusLeft), kit_.AppMessage(kMessageStatusRight));
+  kit_.SetQuitHandler([this] { AskToLeave(); });
+  kit_.SetDefaultHelp(kHelpMain);
+  return true;
+}
+
+void Interactive::StartupNotice() {
+  const int window =
+      kit_.OpenWindow({kCentre, kCentre, kNoticeRows, kNoticeColumns, "", false, kRoleNormal});
+  const std::vector<std::string> lines = NoticeLines();
+  for (size_t i = 0; i < lines.size(); ++i)
+    kit_.WriteIn(window, static_cast<int>(i), 0, lines[i], kRoleNormal);
+  kit_.screen().HideCursor();
+  // A click is a press and its release: both belong to the notice.
+  if (kit_.DialogEvent().type == Event::Type::kMousePress) kit_.DialogEvent();
+  kit_.CloseWindow(window);
+}
+
+void Interactive::RunMainMenu() {
+  if (p_.Option(kOptNoDiskCheck)) p_.SetState(DiskClean | DiskChecked);
+  std::optional<Menu> menu = kit_.LoadMenu("MAIN");
+  if (!menu) return;
+  kit_.QueueKey('F');  // the menu opens on its File pull-down
+  RunMenu(kit_, *menu, [this](MenuCall& call) { return MenuAction(call); });
+}
+
+int Interactive::Run(const std::string& searchPath, std::string& farewell) {
+  int code = kExitNormal;
+  bool uiStarted = false;
+  try {
+    if (!Prepare()) {
+      dialogs_.MessageBox("FATAL ERROR: cannot allocate data buffer.");
+      farewell = "\n\n\nFATAL ERROR: cannot allocate data buffer\n";
+      return kExitFatal;
+    }
+    std::string error;
+    uiStarted = StartUi(searchPath, error);
+    if (uiStarted) {
+      StartupNotice();
+      kit_.screen().Fill(kit_.Rows() - 2, 0, 2, kit_.Columns(), ' ', kit_.Attr(kRoleNormal));
+      RunMainMenu();
+    } else {
+      farewell = "vornhelm: " + error + "\n";
+      code = kExitFatal;
+    }
+  } catch (const ProgramEnd& end) {
+    code = end.exitCode;
+  }
+  p_.disk.findings.clear();
+  if (uiStarted) kit_.PopAttributeSet();
+  kit_.SetLibrary(Library{});
+  return code;
+}
+
+void Interactive::AskToLeave() {
+  const std::string question =
+      kit_.SystemText(kSysQuitQuestion) + " " + kit_.AppMessage(kMessageLeaveName);
+  const int answer = ConfirmBox(kit_, question, kCentre, kCentre, 1);
+  if (answer == kAnswerYes || answer == kAnswerFailed) throw ProgramEnd{kExitNormal};
+}
+
+void Interactive::AskToBreak() {
+  if (ConfirmBox(kit_, kit_.AppMessage(kMessageBreak), kCentre, kCentre, 0) == kAnswerYes)
+    throw ProgramEnd{kExitBreak};
+}
+
+void Interactive::NotAvailable(std::string_view what) {
+  p_.ui.MessageBox(std::string(what) + " is not available yet in this version.");
+}
+
+}  // namespace vornhelm

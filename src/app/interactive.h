@@ -1,0 +1,83 @@
+#pragma once
+// The interactive program: the kit on a terminal, the dialogs over it, the
+// program state, the main menu `MAIN` with its action procedure
+// `menuaction`, the procedures the library binds to form fields, and the
+// information panel.
+#include <csignal>
+#include <string>
+
+#include "app/dialogs.h"
+#include "app/info_panel.h"
+#include "app/program.h"
+#include "app/watched_terminal.h"
+#include "ui/kit.h"
+
+namespace vornhelm {
+
+// Thrown to end the run from inside any dialog (the quit key, Ctrl-Break);
+// the run unwinds to Interactive::Run, which shuts down.
+struct ProgramEnd {
+  int exitCode = 0;
+};
+
+// Exit codes of the interactive run.
+constexpr int kExitNormal = 0;
+constexpr int kExitFatal = 1;
+constexpr int kExitBreak = 130;  // ended by Ctrl-Break, as shells count SIGINT
+
+constexpr int kHelpMain = 0xC018;
+
+class Interactive {
+ public:
+  // `breakFlag` is the Ctrl-Break flag (null: none); `waitForInput` as for
+  // WatchedTerminal.
+  Interactive(Dos& dos, Terminal& terminal, volatile std::sig_atomic_t* breakFlag = nullptr,
+              std::function<void()> waitForInput = {});
+  Interactive(const Interactive&) = delete;
+  Interactive& operator=(const Interactive&) = delete;
+
+  // Start-up from the N bit on (the switches are already in OptionFlags),
+  // the main menu and shutdown. `searchPath` is where a vornlib of the
+  // user's may lie (PATH). Returns the exit code; `farewell` gets text for
+  // the console once the screen has been given back.
+  int Run(const std::string& searchPath, std::string& farewell);
+
+  // The pieces of Run, for tests.
+  // Steps 4 and 5: the data of the interactive run; false when DataBuffer
+  // cannot be had.
+  bool Prepare();
+  // Step 6: the library, colours, status bar, quit key and default help;
+  // false when the library cannot be loaded (the reason in `error`).
+  bool StartUi(const std::string& searchPath, std::string& error);
+  // Step 7: the start-up notice, until a key or a click.
+  void StartupNotice();
+  // Steps 9 and 10: runs MAIN until the user leaves.
+  void RunMainMenu();
+
+  // `menuaction`: the action procedure of MAIN.
+  int MenuAction(MenuCall& call);
+  // The menu enabling rule.
+  void EnableMenuItems(Menu& menu);
+
+  Program& program() { return p_; }
+  Kit& kit() { return kit_; }
+  KitDialogs& dialogs() { return dialogs_; }
+  InfoPanel& panel() { return panel_; }
+  WatchedTerminal& terminal() { return terminal_; }
+
+ private:
+  void BindProcedures();
+  void AskToLeave();   // the quit key
+  void AskToBreak();   // Ctrl-Break
+  void RefreshPanel() { panel_.Refresh(p_); }
+  void NotAvailable(std::string_view what);
+  void Diagnose();
+
+  WatchedTerminal terminal_;
+  Kit kit_;
+  KitDialogs dialogs_;
+  Program p_;
+  InfoPanel panel_;
+};
+
+}  // namespace vornhelm

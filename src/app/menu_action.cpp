@@ -1,0 +1,160 @@
+// `menuaction`, the action procedure of the main menu, and the enabling rule.
+#include "app/file_selection.h"
+#include "app/interactive.h"
+#include "diagnosis/diagnosis.h"
+#include "disk/disk_diagnosis.h"
+#include "ui/boxes.h"
+#include "viewer/editors.h"
+
+namespace vornhelm {
+
+namespace {
+
+constexpr int kMessageNoFileOpen = 10;
+constexpr int kMessageInformation = 25;
+constexpr int kMessageNoRepairChosen = 450;
+constexpr int kCommandPalette = 6;
+constexpr int kMemoMenu = 40;
+
+enum Command : int {
+  kFileMenu = 1,
+  kExit = 8,
+  kSelectInput = 10,
+  kDiagnoseMenu = 11,
+  kReopenInput = 12,
+  kExitToo = 13,
+  kRepairMenu = 14,
+  kEditMenu = 15,
+  kOptionsMenu = 16,
+  kDiagnose = 18,
+  kEofRemoval = 21,
+  kRecordRepair = 23,
+  kHeaderRepair = 24,
+  kExternalRepair = 25,
+  kMemoRepair = 26,
+  kUncrossLink = 27,
+  kRunRecommended = 28,
+  kRecordEdit = 30,
+  kBinaryEdit = 31,
+  kByteEdit = 32,
+  kHeaderEditor = 33,
+  kInformation = 34,
+  kAutoUnzap = 36,
+  kManualUnzap = 37,
+  kMemoExport = 38,
+  kMemoScan = 39,
+  kFirstOption = 40,
+  kLastOption = 49,
+  kHelpMenu = 99,
+};
+
+// The commands that work without an open file.
+bool WorksWithoutFile(int code) {
+  switch (code) {
+    case kFileMenu: case kDiagnoseMenu: case kRepairMenu: case kEditMenu: case kOptionsMenu:
+    case kHelpMenu: case kExit: case kExitToo: case kSelectInput: case kReopenInput:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void Interactive::EnableMenuItems(Menu& menu) {
+  for (MenuItem& item : menu.items)
+    item.enabled = item.code != kMemoMenu ||
+                   (p_.State(MemoOpen) && !p_.file.memoFields.empty());
+}
+
+void Interactive::Diagnose() {
+  if (!p_.State(DiskChecked)) {
+    CloseDataFile(p_);
+    panel_.Blank();
+    const int disk = DiskDiagnosis(p_);
+    p_.SetState(DiskChecked);
+    if (disk != 0) {
+      if (p_.RepairCode == kRepairExternal) NotAvailable("External repair");
+      else if (p_.RepairCode == kRepairUncrossLink) NotAvailable("Un-cross-link");
+    }
+    // A file that cannot be opened again has been reported; there is
+    // nothing to diagnose then.
+    if (OpenDataFileIfClosed(p_) != 0) return;
+  }
+  RunDiagnosis(p_);
+}
+
+int Interactive::MenuAction(MenuCall& call) {
+  if (call.flags & kMenuEscaped) return kMenuStay;
+  kit_.ClearBottomRow();
+  kit_.SelectPalette(kCommandPalette);
+  const int code = call.code;
+  if (!WorksWithoutFile(code) && !p_.State(InputOpen)) {
+    p_.ui.MessageBoxApp(kMessageNoFileOpen);
+    return kMenuStay;
+  }
+  switch (code) {
+    case kExit:
+    case kExitToo: {
+      p_.ui.PushHelp(kHelpMain);
+      const std::string question =
+          kit_.SystemText(kSysQuitQuestion) + " " + kit_.AppMessage(22);
+      const int answer = ConfirmBox(kit_, question, kCentre, kCentre, 1);
+      if (answer == kAnswerYes || answer == kAnswerFailed) {
+        CloseDataFile(p_);
+        return kMenuEnd;
+      }
+      p_.ui.PopHelp();
+      return kMenuStay;
+    }
+    case kSelectInput: {
+      if (p_.State(InputOpen)) {
+        CloseDataFile(p_);
+        panel_.Blank();
+      }
+      std::string chosen;
+      if (!ChooseInputFile(p_, kit_, chosen)) return kMenuStay;
+      p_.shell.inputFileName = chosen;
+      [[fallthrough]];
+    }
+    case kReopenInput:
+      // Opening over an open file would leave its handles behind and, with
+      // an output copy, empty that copy again: it is closed first.
+      if (p_.State(InputOpen)) CloseDataFile(p_);
+      OpenDataFile(p_);
+      EnableMenuItems(call.menu);
+      break;
+    case kDiagnose: Diagnose(); break;
+    case kEofRemoval: NotAvailable("End-of-file mark removal"); break;
+    case kRecordRepair: NotAvailable("Record repair"); break;
+    case kHeaderRepair: NotAvailable("Header repair"); break;
+    case kExternalRepair: NotAvailable("External repair"); break;
+    case kMemoRepair: NotAvailable("Memo repair"); break;
+    case kUncrossLink: NotAvailable("Un-cross-link"); break;
+    case kRunRecommended:
+      if (p_.RepairCode != 0) ExecuteRepair(p_, p_.RepairCode);
+      else p_.ui.MessageBoxApp(kMessageNoRepairChosen);
+      break;
+    case kRecordEdit: NotAvailable("The record editor"); break;
+    case kBinaryEdit:
+      BinaryEdit(p_);
+      RefreshPanel();
+      break;
+    case kByteEdit:
+      ByteEditor(p_);
+      RefreshPanel();
+      break;
+    case kHeaderEditor: NotAvailable("The header editor"); break;
+    case kInformation: MessageWindow(kit_, kit_.AppMessage(kMessageInformation)); break;
+    case kAutoUnzap: NotAvailable("Automatic unzap"); break;
+    case kManualUnzap: NotAvailable("Manual unzap"); break;
+    case kMemoExport: NotAvailable("Memo export"); break;
+    case kMemoScan: NotAvailable("The memo pointer scan"); break;
+    default:
+      if (code >= kFirstOption && code <= kLastOption) RefreshPanel();
+      break;
+  }
+  return kMenuStay;
+}
+
+}  // namespace vornhelm
