@@ -6,6 +6,7 @@
 #include "app/program.h"
 #include "diagnosis/record_tests.h"
 #include "ui/kit.h"
+#include "viewer/record_form.h"
 #include "viewer/view_window.h"
 
 namespace vornhelm {
@@ -37,6 +38,23 @@ void CheckShownRecord(Program& p) {
   }
 }
 
+// The record layout: the record at the current position in the record form,
+// when one is open.
+void ShowCurrentRecord(Program& p, Kit* kit) {
+  ViewState& v = p.view;
+  if (!kit || !v.recordForm || !kit->GetWindow(v.recordFormWindow)) return;
+  const uint8_t* record = nullptr;
+  size_t held = 0;
+  if (v.position >= v.bufferStart && v.position - v.bufferStart < v.dataBuffer.size()) {
+    record = v.dataBuffer.data() + (v.position - v.bufferStart);
+    held = v.dataBuffer.size() - (v.position - v.bufferStart);
+  }
+  const int saved = kit->CurrentWindow();
+  ViewShowRecord(p, *v.recordForm, record, held);
+  kit->SelectWindow(saved);
+  kit->Refresh();
+}
+
 void DrawCharacters(Program& p, Kit& kit, const Window& w) {
   ViewState& v = p.view;
   kit.ClearWindow(w.id);
@@ -45,6 +63,7 @@ void DrawCharacters(Program& p, Kit& kit, const Window& w) {
     for (uint32_t column = 0; column < columns; ++column) {
       const uint32_t pos = v.windowTop + static_cast<uint32_t>(row) * columns + column;
       if (pos >= v.bufferEnd) return;
+      if (pos < v.bufferStart) continue;  // never read before the buffer
       const uint8_t byte = v.At(pos);
       const bool marked = p.State(BlockMarked) && pos >= v.blockStart && pos <= v.blockEnd;
       const int role = marked || byte == kEofMark ? kRoleStatus : kRoleNormal;
@@ -61,6 +80,7 @@ void DrawHex(Program& p, Kit& kit, const Window& w) {
     for (uint32_t j = 0; j < 16; ++j) {
       const uint32_t pos = v.windowTop + 16 * static_cast<uint32_t>(row) + j;
       if (pos >= v.bufferEnd) return;
+      if (pos < v.bufferStart) continue;
       const uint8_t byte = v.At(pos);
       const char hex[3] = {kDigits[byte >> 4], kDigits[byte & 15], ' '};
       kit.WriteIn(w.id, row, static_cast<int>(3 * j), std::string_view(hex, 3), kRoleNormal);
@@ -77,9 +97,12 @@ void PlaceCursor(Program& p, Kit& kit, const Window& w) {
     const uint32_t columns = static_cast<uint32_t>(std::max(w.InnerWidth(), 1));
     kit.screen().SetCursor(w.InnerRow() + static_cast<int>(offset / columns),
                            w.InnerColumn() + static_cast<int>(offset % columns));
+  } else if (p.State(CharPane)) {
+    kit.screen().SetCursor(w.InnerRow() + static_cast<int>(offset / 16),
+                           w.InnerColumn() + 48 + static_cast<int>(offset % 16));
   } else {
     kit.screen().SetCursor(w.InnerRow() + static_cast<int>(offset / 16),
-                           w.InnerColumn() + static_cast<int>(3 * (offset % 16)));
+                           w.InnerColumn() + static_cast<int>(3 * (offset % 16)) + (v.cursorLowDigit ? 1 : 0));
   }
 }
 
@@ -108,11 +131,12 @@ std::string RecordMarker(const Program& p) {
 
 void ViewRedraw(Program& p) {
   if (p.State(ViewerFrozen)) return;
+  Kit* kit = p.kit;
   if (p.State(RecordMode)) {
     CheckShownRecord(p);
-    return;  // the record form is drawn by the record editor that owns it
+    ShowCurrentRecord(p, kit);
+    return;
   }
-  Kit* kit = p.kit;
   const Window* w = kit ? kit->GetWindow(p.view.windowId) : nullptr;
   if (!w) return;
   if (p.State(CharView)) DrawCharacters(p, *kit, *w);

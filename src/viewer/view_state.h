@@ -2,7 +2,11 @@
 // The viewer's window onto the working file. Positions are 1-based: position
 // p is the byte at file offset p - 1.
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
+
+#include "ui/form.h"
 
 namespace vornhelm {
 
@@ -27,6 +31,19 @@ struct ViewState {
   // inner size); -1 when no view window is open.
   int windowId = -1;
   int rows = 0, columns = 0;
+  // In the hexadecimal layout: the cursor stands on the byte's low digit.
+  bool cursorLowDigit = false;
+
+  // The record editor's form, shown by the record layout while it is open
+  // (window id -1 otherwise).
+  std::optional<Form> recordForm;
+  int recordFormWindow = -1;
+
+  // The goto text shared by every goto command, the text search's text, and
+  // the 60-character area of the single-byte search.
+  std::string gotoText;
+  std::string searchText;
+  std::string byteSearchText;
 
   uint8_t& At(uint32_t pos) { return dataBuffer[pos - bufferStart]; }
   bool Holds(uint32_t pos) const { return pos >= bufferStart && pos < bufferEnd; }
