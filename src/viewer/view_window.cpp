@@ -97,6 +97,26 @@ int Compact(Program& p, bool quiet) {
   return result;
 }
 
+// A move that leaves the loaded span: writes the buffer back, then loads it
+// from the new window top + `startFromTop`, never below the lower limit.
+bool Reload(Program& p, uint32_t target, int64_t delta, int64_t startFromTop) {
+  ViewWriteBack(p, false);
+  const uint32_t lower = ViewLowerLimit(p);
+  const uint32_t top = MovedWindowTop(p, target, delta, lower);
+  if (!Load(p, static_cast<uint32_t>(std::max<int64_t>(int64_t{top} + startFromTop, lower)))) {
+    p.ui.MessageBox("Seek error during read.");
+    return false;
+  }
+  p.view.windowTop = top;
+  p.view.position = target;
+  return true;
+}
+
+void MoveInBuffer(Program& p, uint32_t target, int64_t delta) {
+  p.view.position = target;
+  p.view.windowTop = MovedWindowTop(p, target, delta, p.view.bufferStart);
+}
+
 }  // namespace
 
 uint32_t ViewLowerLimit(const Program& p) {
@@ -155,21 +175,14 @@ int ViewMove(Program& p, int64_t delta) {
       if (v.bufferStart != lower) return ViewGoTo(p, lower);
       v.windowTop = v.position = lower;
     } else if (target < v.bufferStart) {
-      ViewWriteBack(p, false);
-      const uint32_t top = MovedWindowTop(p, static_cast<uint32_t>(target), delta, lower);
+      // The new window and what follows it stay at the buffer's end.
       const uint32_t keep = RecordLayout(p)
                                 ? (p.file.workingHeader.recordLength / kRecordStep + 2) * kRecordStep
                                 : ViewPageSize(p);
-      const int64_t start = std::max<int64_t>(int64_t{top} + keep - kFillSize, lower);
-      if (!Load(p, static_cast<uint32_t>(start))) {
-        p.ui.MessageBox("Seek error during read.");
+      if (!Reload(p, static_cast<uint32_t>(target), delta, int64_t{keep} - kFillSize))
         return kViewSeekBackward;
-      }
-      v.windowTop = top;
-      v.position = static_cast<uint32_t>(target);
     } else {
-      v.position = static_cast<uint32_t>(target);
-      v.windowTop = MovedWindowTop(p, v.position, delta, v.bufferStart);
+      MoveInBuffer(p, static_cast<uint32_t>(target), delta);
     }
   } else {
     if (target > p.file.fileSize) {
@@ -179,18 +192,10 @@ int ViewMove(Program& p, int64_t delta) {
     const uint32_t page = ViewPageSize(p);
     const uint32_t step = RecordLayout(p) ? std::max<uint32_t>(p.file.workingHeader.recordLength, page) : page;
     if (target + step > v.bufferEnd && v.bufferEnd < p.file.fileSize) {
-      ViewWriteBack(p, false);
-      const uint32_t top = MovedWindowTop(p, static_cast<uint32_t>(target), delta, lower);
-      const int64_t start = std::max<int64_t>(int64_t{top} - page, lower);
-      if (!Load(p, static_cast<uint32_t>(start))) {
-        p.ui.MessageBox("Seek error during read.");
-        return kViewSeekError;
-      }
-      v.windowTop = top;
-      v.position = static_cast<uint32_t>(target);
+      // One page before the new window stays in the buffer.
+      if (!Reload(p, static_cast<uint32_t>(target), delta, -int64_t{page})) return kViewSeekError;
     } else {
-      v.position = static_cast<uint32_t>(target);
-      v.windowTop = MovedWindowTop(p, v.position, delta, v.bufferStart);
+      MoveInBuffer(p, static_cast<uint32_t>(target), delta);
     }
   }
   ViewRedraw(p);
