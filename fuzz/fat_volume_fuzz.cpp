@@ -2,14 +2,10 @@
 // every file it can reach, and runs the disk diagnosis headless. Any crash,
 // hang or leak is a bug; damaged volumes must only make calls fail.
 //
-// Build: the library with the sanitizers, then this target against it.
-//   CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DVORNHELM_TESTS=OFF
-//       -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -g -O1"
-//   ninja -C build-fuzz vornhelm_core
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc
-//       fuzz/fat_volume_fuzz.cpp build-fuzz/libvornhelm_core.a -lncurses -o fat_volume_fuzz
-//   ./fat_volume_fuzz -max_len=1474560 -timeout=10 -max_total_time=600 corpus/
-// Seed the corpus with small images from mkfs.fat (FAT12 floppies, FAT16).
+// Build and run with scripts/fuzz-fat: the library is compiled again with the
+// sanitizers (clang, -fsanitize=fuzzer-no-link,address,undefined) and this
+// target linked against it; the seeds are small volumes made by mkfs.fat and
+// filled with mtools.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -91,6 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   p.shell.rootPath = "A:\\";
   CheckDisk(p);
   Visit(dos, "A:\\", 0);
-  CheckDisk(p);  // again over what the writes left
+  // Again over what the writes left, the whole command this time (its
+  // report rows and window).
+  DiskDiagnosis(p);
   return 0;
 }

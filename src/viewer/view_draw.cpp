@@ -106,15 +106,25 @@ void PlaceCursor(Program& p, Kit& kit, const Window& w) {
   }
 }
 
+// The current record number, as the position line shows it: 1 in the header.
+// False while the position lies in the header or no header is valid.
+bool UpdateRecordNumber(Program& p) {
+  const uint32_t pos = p.view.position;
+  p.view.recordNumber = 1;
+  const DbfHeader& h = p.file.workingHeader;
+  if (!p.State(HeaderValid) || pos <= h.headerLength || h.recordLength == 0) return false;
+  p.view.recordNumber = (pos - h.headerLength - 1) / h.recordLength + 1;
+  return true;
+}
+
 }  // namespace
 
 std::string PositionText(Program& p) {
   const uint32_t pos = p.view.position;
-  p.view.recordNumber = 1;
-  if (!p.State(HeaderValid)) return Printf("File position %-8ld", pos);
-  const DbfHeader& h = p.file.workingHeader;
-  if (pos <= h.headerLength || h.recordLength == 0) return Printf("Header position %-8ld", pos);
-  p.view.recordNumber = (pos - h.headerLength - 1) / h.recordLength + 1;
+  if (!UpdateRecordNumber(p)) {
+    if (!p.State(HeaderValid)) return Printf("File position %-8ld", pos);
+    return Printf("Header position %-8ld", pos);
+  }
   char text[80];
   std::snprintf(text, sizeof text, "Record %-8ld file position %-8ld", static_cast<long>(p.view.recordNumber),
                 static_cast<long>(pos));
@@ -149,7 +159,8 @@ void ViewPositionLine(Program& p) {
   if (p.State(UnzapRunning)) return;
   Kit* kit = p.kit;
   if (!kit) {
-    if (p.State(ViewerShown) && !p.State(MemoView)) PositionText(p);
+    // Nothing is drawn: only the record number the line keeps is needed.
+    if (p.State(ViewerShown) && !p.State(MemoView)) UpdateRecordNumber(p);
     return;
   }
   kit->ClearRow(kPositionRow, 32, 48);
