@@ -11,11 +11,6 @@ namespace {
 
 constexpr std::string_view kPanelForm = "FILE_INFO";
 
-bool Overlap(const Window& a, const Window& b) {
-  return a.row < b.row + b.height && b.row < a.row + a.height && a.column < b.column + b.width &&
-         b.column < a.column + a.width;
-}
-
 void Set(Form& form, int code, std::string value) {
   if (FormField* f = form.Find(code)) f->value = std::move(value);
 }
@@ -98,7 +93,6 @@ void InfoPanel::Refresh(Program& p) {
   const int saved = kit_.CurrentWindow();
   if (window_ < 0) {
     window_ = ShowForm(kit_, *form_, -1);
-    lowestAbove_ = window_ + 1;
     // Opened over a dialog, it is partly undone when the dialog closes.
     due_ = window_ >= 0;
   } else {
@@ -122,22 +116,7 @@ void InfoPanel::Blank() {
   due_ = false;
 }
 
-bool InfoPanel::Covered() {
-  // A copy: opening the probe may move the kit's windows in memory.
-  const Window* shown = kit_.GetWindow(window_);
-  if (!shown) return true;
-  const Window panel = *shown;
-  // Window ids only grow: a probe tells the highest id in use.
-  const int saved = kit_.CurrentWindow();
-  const int probe = kit_.OpenWindow({0, 0, 1, 1, "", false, kRoleNormal});
-  if (probe >= 0) kit_.CloseWindow(probe);
-  kit_.SelectWindow(saved);
-  if (probe < 0) return true;  // the window table is full
-  while (lowestAbove_ < probe && !kit_.GetWindow(lowestAbove_)) ++lowestAbove_;
-  for (int id = lowestAbove_; id < probe; ++id)
-    if (const Window* w = kit_.GetWindow(id); w && Overlap(*w, panel)) return true;
-  return false;
-}
+bool InfoPanel::Covered() { return kit_.WindowCovered(window_); }
 
 void InfoPanel::RepaintIfDue() {
   if (!due_ || window_ < 0 || !form_ || Covered()) return;

@@ -62,7 +62,6 @@ class InfoPanel {
   Kit& kit_;
   std::optional<Form> form_;
   int window_ = -1;
-  int lowestAbove_ = 0;  // no window below this id, above the panel, is open
   bool due_ = false;
 };
 

@@ -79,6 +79,15 @@ void Kit::SetUpForm(Form& form) const {
   if (it != formSetups_.end()) it->second(form);
 }
 
+bool Kit::WindowCovered(int id) const {
+  auto below = std::find_if(windows_.begin(), windows_.end(), [id](const Window& w) { return w.id == id; });
+  if (below == windows_.end()) return true;
+  return std::any_of(below + 1, windows_.end(), [&](const Window& w) {
+    return w.row < below->row + below->height && below->row < w.row + w.height &&
+           w.column < below->column + below->width && below->column < w.column + w.width;
+  });
+}
+
 int Kit::OpenWindow(const WindowSpec& spec) {
   if (static_cast<int>(windows_.size()) >= kMaxWindows) return -1;
   const int height = std::min(spec.height, Rows());

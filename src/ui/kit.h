@@ -104,6 +104,8 @@ class Kit {
   int OpenWindow(const WindowSpec& spec);
   void CloseWindow(int id);
   const Window* GetWindow(int id) const;
+  // True when a window opened after window `id` overlaps it (or `id` is not open).
+  bool WindowCovered(int id) const;
   int CurrentWindow() const { return current_; }
   void SelectWindow(int id) { current_ = id; }
   // Writes inside window `id` (row and column count from its inside); text
