@@ -156,7 +156,8 @@ void Kit::ClearWindow(int id) {
 void Kit::DrawTitle(int id, std::string_view title) {
   const Window* w = GetWindow(id);
   if (!w || !w->border || w->width < 6) return;
-  std::string t = " " + std::string(title) + " ";
+  std::string t(1, ' ');
+  t.append(title).push_back(' ');
   if (static_cast<int>(t.size()) > w->width - 4) t.resize(static_cast<size_t>(w->width - 4));
   screen_.Write(w->row, w->column + (w->width - static_cast<int>(t.size())) / 2, t,
                 Attr(kRoleTitle));
