@@ -88,7 +88,7 @@ bool Interactive::Prepare() {
   p_.file = DataFile{};
   p_.StateFlags = kInitialStateFlags;
   p_.DamageFlags = 0;
-  shell.deletedByteCount = 0;
+  p_.view.pendingDeletion = 0;  // the byte editor's deleted-byte counter
   DiskFree free;
   if (p_.dos.FreeSpace(0, free) == kDosOk)
     shell.clusterSize = static_cast<uint16_t>(free.bytesPerSector * free.sectorsPerCluster);

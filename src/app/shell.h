@@ -13,7 +13,6 @@ struct Shell {
   std::string outputPath;                // full path of the output copy
   std::string fileMask = "*.DBF";
   uint16_t clusterSize = 0;
-  uint32_t deletedByteCount = 0;         // the byte editor's deleted-byte counter
 };
 
 }  // namespace vornhelm

@@ -104,7 +104,6 @@ void CloseDataFile(Program& p) {
   p.RepairCode = 0;
   p.view.bufferStart = p.view.bufferEnd = p.view.position = p.view.windowTop = 0;
   p.view.blockStart = p.view.blockEnd = p.view.pendingDeletion = 0;
-  p.shell.deletedByteCount = 0;
 }
 
 }  // namespace vornhelm
