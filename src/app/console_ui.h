@@ -1,6 +1,10 @@
 #pragma once
 // The dialogs of a run without the full screen (check mode): boxes become
 // console lines, questions take their default answer.
+#include <map>
+#include <optional>
+#include <string>
+
 #include "dos/dos.h"
 #include "ui/ui.h"
 
@@ -23,6 +27,7 @@ class ConsoleUi : public Ui {
 
  private:
   Dos& dos_;
+  std::optional<std::map<int, std::string>> messages_;
 };
 
 }  // namespace vornhelm
