@@ -117,6 +117,14 @@ bool UpdateRecordNumber(Program& p) {
   return true;
 }
 
+// The name of the memo field on show: the entry the memo field list points at.
+std::string MemoFieldName(const Program& p) {
+  const DataFile& f = p.file;
+  if (f.memoFieldCursor >= f.memoFields.size()) return "";
+  const FieldDescriptor* d = f.fields[static_cast<size_t>(f.memoFields[f.memoFieldCursor])];
+  return d ? d->Name() : "";
+}
+
 }  // namespace
 
 std::string PositionText(Program& p) {
@@ -164,7 +172,12 @@ void ViewPositionLine(Program& p) {
     return;
   }
   kit->ClearRow(kPositionRow, 32, 48);
-  if (p.State(MemoView)) return;  // the memo editor writes its own line
+  if (p.State(MemoView)) {
+    kit->ClearRow(kPositionRow, 0, 48);
+    kit->Write(kPositionRow, 1, "Memo field " + MemoFieldName(p), kRoleStatus);
+    kit->Write(kPositionRow, 42, Printf("Memo block number %-8ld", p.memo.currentBlock), kRoleStatus);
+    return;
+  }
   if (!p.State(ViewerShown)) return;
   kit->Write(kPositionRow, 42, PositionText(p), kRoleStatus);
   kit->Write(kPositionRow, 35, RecordMarker(p), kRoleStatus);

@@ -4,6 +4,8 @@
 
 #include "testing/table_builder.h"
 #include "testing/test_program.h"
+#include "ui/kit.h"
+#include "ui/scripted_terminal.h"
 #include "viewer/view_draw.h"
 
 namespace vornhelm {
@@ -184,6 +186,35 @@ TEST(PositionLine, RecordAndHeaderPositions) {
   }
   t.p.ClearState(HeaderValid);
   EXPECT_EQ(PositionText(t.p), "File position 1000    ");
+}
+
+}  // namespace
+}  // namespace vornhelm
+
+namespace vornhelm {
+namespace {
+
+TEST(PositionLine, DrawnOnTheStatusRow) {
+  TestProgram t;
+  t.Put("T.DBF", TableBuilder().Version(0x83).Field("NAME", 'C', 4).Field("REMARKS", 'M', 10)
+                     .Row({"ab", "1"}).Row({"cd", "2"}).Build());
+  ASSERT_EQ(t.Open("T.DBF"), 0);
+  ScriptedTerminal term;
+  Kit kit(term);
+  t.p.kit = &kit;
+  t.p.SetState(ViewerShown | RecordMode);
+  t.p.view.position = 32 + 64 + 1 + 1 + 15;  // record 2
+  ViewPositionLine(t.p);
+  EXPECT_EQ(ScreenRow(kit.screen(), 23).substr(35), "       Record 2        file position 113     ");
+
+  t.p.file.memoFields = {2};
+  t.p.memo.currentBlock = 7;
+  t.p.SetState(MemoView);
+  ViewPositionLine(t.p);
+  std::string row(80, ' ');
+  row.replace(1, 18, "Memo field REMARKS");
+  row.replace(42, 26, "Memo block number 7       ");
+  EXPECT_EQ(ScreenRow(kit.screen(), 23), row);
 }
 
 }  // namespace
