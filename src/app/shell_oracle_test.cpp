@@ -18,13 +18,8 @@ TEST(ShellOracle, OpensATableAndLeaves) {
                                    .Row({"Dave", "1"}).Build());
   TmuxSession tmux(dir, "");
   ASSERT_TRUE(tmux.Started());
-  ASSERT_TRUE(tmux.WaitFor("Press the ENTER key to continue...")) << tmux.Screen();
-  tmux.Keys({"Enter"});
-  ASSERT_TRUE(tmux.WaitFor("Select input file")) << tmux.Screen();
-  tmux.Keys({"s"});
-  ASSERT_TRUE(tmux.WaitFor("Highlight desired file and press Enter")) << tmux.Screen();
-  tmux.Keys({"Enter"});
-  ASSERT_TRUE(tmux.WaitFor("File information")) << tmux.Screen();
+  std::string failure;
+  ASSERT_TRUE(tmux.OpenFirstTable(failure)) << failure;
   // The File pull-down opens again over the panel's labels: close it.
   tmux.Keys({"Escape"});
   ASSERT_TRUE(tmux.WaitFor("Input file")) << tmux.Screen();

@@ -43,4 +43,22 @@ bool TmuxSession::WaitFor(const std::string& text, bool present) {
   return false;
 }
 
+bool TmuxSession::OpenFirstTable(std::string& failure) {
+  const std::pair<const char*, const char*> steps[] = {
+      {"Press the ENTER key to continue...", "Enter"},
+      {"Select input file", "s"},
+      {"Highlight desired file and press Enter", "Enter"},
+  };
+  for (const auto& [shown, key] : steps) {
+    if (!WaitFor(shown)) {
+      failure = Screen();
+      return false;
+    }
+    Keys({key});
+  }
+  if (WaitFor("File information")) return true;
+  failure = Screen();
+  return false;
+}
+
 }  // namespace vornhelm

@@ -25,6 +25,10 @@ class TmuxSession {
   void Keys(std::vector<std::string> keys);
   // Waits up to ten seconds for `text` to be on the screen (or to be gone).
   bool WaitFor(const std::string& text, bool present = true);
+  // Passes the start-up notice and opens the first table of the file list
+  // through File / Select input file. False, with the screen in `failure`,
+  // when a step does not show what it should.
+  bool OpenFirstTable(std::string& failure);
 
  private:
   CommandResult Do(std::vector<std::string> arguments);

@@ -19,13 +19,8 @@ TEST(ByteEditorOracle, ChangesOneByteAndSavesIt) {
   WriteBytes(dir / "CUST.DBF", table);
   TmuxSession tmux(dir, "-z");
   ASSERT_TRUE(tmux.Started());
-  ASSERT_TRUE(tmux.WaitFor("Press the ENTER key to continue...")) << tmux.Screen();
-  tmux.Keys({"Enter"});
-  ASSERT_TRUE(tmux.WaitFor("Select input file")) << tmux.Screen();
-  tmux.Keys({"s"});
-  ASSERT_TRUE(tmux.WaitFor("Highlight desired file and press Enter")) << tmux.Screen();
-  tmux.Keys({"Enter"});
-  ASSERT_TRUE(tmux.WaitFor("File information")) << tmux.Screen();
+  std::string failure;
+  ASSERT_TRUE(tmux.OpenFirstTable(failure)) << failure;
 
   tmux.Keys({"M-e"});
   ASSERT_TRUE(tmux.WaitFor("Byte editor")) << tmux.Screen();
