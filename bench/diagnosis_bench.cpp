@@ -24,14 +24,14 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
-#include "dbf/data_file.h"
+#include "program/program.h"
+#include "dbf/data_file_access.h"
 #include "diagnosis/diagnosis.h"
 #include "dos/drive_table.h"
 #include "dos/host_drive.h"
-#include "memo/memo_access.h"
+#include "program/memo_access.h"
 #include "testing/fake_ui.h"
-#include "viewer/view_state.h"
+#include "program/view_state.h"
 
 #ifndef VORNHELM_EXE
 #define VORNHELM_EXE "vornhelm"

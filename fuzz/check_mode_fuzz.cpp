@@ -21,10 +21,10 @@
 
 #include "app/check_mode.h"
 #include "app/console_ui.h"
-#include "app/flags.h"
-#include "app/program.h"
+#include "program/flags.h"
+#include "program/program.h"
 #include "app/switches.h"
-#include "dbf/data_file.h"
+#include "dbf/data_file_access.h"
 #include "dbf/header.h"
 #include "diagnosis/record_tests.h"
 #include "dos/drive_table.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
+#include "program/program.h"
 #include "disk/disk_diagnosis.h"
 #include "dos/drive_table.h"
 #include "dos/fat_volume.h"

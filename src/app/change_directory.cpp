@@ -3,7 +3,7 @@
 #include <cctype>
 #include <string>
 
-#include "app/program.h"
+#include "program/program.h"
 
 namespace vornhelm {
 

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/program.h"
+#include "dbf/data_file_access.h"
+#include "program/program.h"
 #include "app/switches.h"
 #include "diagnosis/record_rules.h"
 #include "diagnosis/record_tests.h"

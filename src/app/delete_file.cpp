@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/program.h"
+#include "program/program.h"
 #include "dos/dos_path.h"
 
 namespace vornhelm {

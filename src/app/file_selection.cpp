@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/program.h"
+#include "dbf/data_file_access.h"
+#include "program/program.h"
 #include "ui/kit.h"
 #include "viewer/view_window.h"
 

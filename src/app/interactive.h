@@ -6,9 +6,9 @@
 #include <csignal>
 #include <string>
 
-#include "app/dialogs.h"
+#include "ui/kit_dialogs.h"
 #include "app/info_panel.h"
-#include "app/program.h"
+#include "program/program.h"
 #include "app/watched_terminal.h"
 #include "ui/kit.h"
 

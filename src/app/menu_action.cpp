@@ -1,6 +1,7 @@
 // `menuaction`, the action procedure of the main menu, and the enabling rule.
 #include "app/file_selection.h"
 #include "app/interactive.h"
+#include "dbf/data_file_access.h"
 #include "diagnosis/diagnosis.h"
 #include "disk/disk_diagnosis.h"
 #include "ui/boxes.h"

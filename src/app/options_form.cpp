@@ -1,6 +1,7 @@
 #include "app/options_form.h"
 
-#include "app/program.h"
+#include "dbf/data_file_access.h"
+#include "program/program.h"
 #include "ui/form.h"
 
 namespace vornhelm {

@@ -2,7 +2,8 @@
 
 #include <cctype>
 
-#include "app/program.h"
+#include "dbf/data_file_access.h"
+#include "program/program.h"
 #include "dos/dos_path.h"
 
 namespace vornhelm {

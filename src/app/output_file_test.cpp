@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dbf/data_file_access.h"
 #include "testing/shell_fixture.h"
 #include "testing/table_builder.h"
 #include "testing/test_program.h"

@@ -11,7 +11,7 @@
 #include "app/check_mode.h"
 #include "app/console_ui.h"
 #include "app/interactive.h"
-#include "app/program.h"
+#include "program/program.h"
 #include "app/switches.h"
 #include "dos/drive_table.h"
 #include "dos/drive_mapping.h"

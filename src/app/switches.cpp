@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "app/flags.h"
+#include "program/flags.h"
 #include "dos/dos.h"
 
 namespace vornhelm {

@@ -1,6 +1,6 @@
 #include "dbf/dialect.h"
 
-#include "app/flags.h"
+#include "program/flags.h"
 #include "dbf/header.h"
 
 namespace vornhelm {

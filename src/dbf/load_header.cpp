@@ -3,7 +3,8 @@
 #include <array>
 #include <cstdio>
 
-#include "app/program.h"
+#include "dbf/data_file_access.h"
+#include "program/program.h"
 #include "diagnosis/header_tests.h"
 #include "memo/memo_header.h"
 

@@ -1,5 +1,6 @@
 // OpenDataFile and CloseDataFile: the life of the working file.
-#include "app/program.h"
+#include "dbf/data_file_access.h"
+#include "program/program.h"
 #include "viewer/view_window.h"
 
 namespace vornhelm {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "dbf/data_file_access.h"
 #include "dos/faulty_dos.h"
 #include "testing/table_builder.h"
 #include "testing/test_program.h"

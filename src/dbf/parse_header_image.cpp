@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "app/program.h"
+#include "program/program.h"
 
 namespace vornhelm {
 

@@ -1,6 +1,6 @@
 // The per-record structures: the record buffer, and the field descriptors
 // that FieldTable points at.
-#include "app/program.h"
+#include "program/program.h"
 
 namespace vornhelm {
 

@@ -1,7 +1,7 @@
 // WriteHeader: the header in memory, written in the layout of its file kind.
 #include <algorithm>
 
-#include "app/program.h"
+#include "program/program.h"
 
 namespace vornhelm {
 

@@ -1,6 +1,7 @@
 // The header as WriteHeader lays it out, and ParseHeaderImage reading it back.
 #include <gtest/gtest.h>
 
+#include "dbf/data_file_access.h"
 #include "dos/faulty_dos.h"
 #include "testing/table_builder.h"
 #include "testing/test_program.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/program.h"
+#include "program/program.h"
 #include "diagnosis/diagnosis.h"
 #include "diagnosis/record_tests.h"
 #include "disk/boot_sector.h"

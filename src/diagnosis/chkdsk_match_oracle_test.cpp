@@ -9,14 +9,14 @@
 #include <cstdio>
 #include <map>
 
-#include "app/program.h"
-#include "dbf/data_file.h"
+#include "program/program.h"
+#include "dbf/data_file_access.h"
 #include "diagnosis/diagnosis.h"
 #include "disk/disk_diagnosis.h"
 #include "testing/fat_image_builder.h"
 #include "testing/fat_program.h"
 #include "testing/table_builder.h"
-#include "viewer/view_state.h"
+#include "program/view_state.h"
 
 namespace vornhelm {
 namespace {

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
+#include "program/program.h"
 #include "diagnosis/diagnosis.h"
 
 namespace vornhelm {

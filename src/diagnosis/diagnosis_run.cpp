@@ -1,5 +1,6 @@
 // RunDiagnosis and its record pass.
-#include "app/program.h"
+#include "dbf/data_file_access.h"
+#include "program/program.h"
 #include "diagnosis/diagnosis.h"
 #include "diagnosis/record_tests.h"
 #include "viewer/view_mode.h"

@@ -1,8 +1,9 @@
 // The diagnosis report as it stands on the screen, through the scripted front.
 #include <gtest/gtest.h>
 
-#include "app/dialogs.h"
-#include "app/program.h"
+#include "dbf/data_file_access.h"
+#include "ui/kit_dialogs.h"
+#include "program/program.h"
 #include "diagnosis/diagnosis.h"
 #include "dos/drive_table.h"
 #include "dos/memory_drive.h"

@@ -1,4 +1,5 @@
 // The diagnosis run and its report, line by line, through the fake UI.
+#include "dbf/data_file_access.h"
 #include "diagnosis/diagnosis.h"
 
 #include <gtest/gtest.h>

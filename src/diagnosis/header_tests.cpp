@@ -4,7 +4,7 @@
 #include <array>
 #include <initializer_list>
 
-#include "app/flags.h"
+#include "program/flags.h"
 
 namespace vornhelm {
 

@@ -2,7 +2,7 @@
 // on, and offers that count as the record count.
 #include <string>
 
-#include "app/program.h"
+#include "program/program.h"
 #include "diagnosis/diagnosis.h"
 #include "diagnosis/record_tests.h"
 #include "viewer/view_mode.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "app/flags.h"
+#include "program/flags.h"
 #include "dos/dos_path.h"
 
 namespace vornhelm {

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "app/program.h"
+#include "program/program.h"
 #include "diagnosis/record_rules.h"
 
 namespace vornhelm {

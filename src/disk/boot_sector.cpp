@@ -3,7 +3,7 @@
 #include <new>
 #include <vector>
 
-#include "app/program.h"
+#include "program/program.h"
 #include "disk/disk_results.h"
 #include "disk/fat_image.h"
 #include "disk/sector_io.h"

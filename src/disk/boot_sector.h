@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "disk/disk_state.h"
+#include "program/disk_state.h"
 
 namespace vornhelm {
 

@@ -1,6 +1,6 @@
 #include "disk/cluster_io.h"
 
-#include "app/program.h"
+#include "program/program.h"
 #include "disk/disk_results.h"
 #include "disk/sector_io.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/program.h"
+#include "program/program.h"
 #include "disk/directory_walk.h"
 #include "disk/entry_name.h"
 #include "disk/fat_image.h"

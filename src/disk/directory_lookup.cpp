@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
+#include "program/program.h"
 #include "disk/cluster_io.h"
 #include "disk/disk_results.h"
 #include "disk/entry_name.h"

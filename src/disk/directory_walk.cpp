@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/program.h"
+#include "program/program.h"
 #include "disk/fat_image.h"
 
 namespace vornhelm {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/program.h"
+#include "program/program.h"
 #include "disk/boot_sector.h"
 #include "disk/cluster_owner.h"
 #include "disk/directory_walk.h"

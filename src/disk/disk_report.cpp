@@ -1,6 +1,6 @@
 #include "disk/disk_report.h"
 
-#include "app/program.h"
+#include "program/program.h"
 
 namespace vornhelm {
 

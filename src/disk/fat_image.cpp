@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "app/program.h"
+#include "program/program.h"
 #include "disk/disk_results.h"
 #include "disk/fat_packing.h"
 #include "disk/sector_io.h"

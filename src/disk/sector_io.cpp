@@ -1,6 +1,6 @@
 #include "disk/sector_io.h"
 
-#include "app/program.h"
+#include "program/program.h"
 
 namespace vornhelm {
 

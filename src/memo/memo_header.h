@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "memo/memo_access.h"
+#include "program/memo_access.h"
 
 namespace vornhelm {
 

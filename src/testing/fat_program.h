@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
+#include "program/program.h"
 #include "dos/drive_table.h"
 #include "testing/fake_ui.h"
 

@@ -1,4 +1,5 @@
 #include "testing/test_program.h"
+#include "dbf/data_file_access.h"
 
 namespace vornhelm {
 

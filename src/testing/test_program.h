@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
+#include "program/program.h"
 #include "dos/drive_table.h"
 #include "dos/memory_drive.h"
 #include "testing/fake_ui.h"

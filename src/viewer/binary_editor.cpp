@@ -2,7 +2,8 @@
 // typed as hexadecimal digits or, in the character column, as characters.
 #include "viewer/binary_editor.h"
 
-#include "app/program.h"
+#include "dbf/data_file_access.h"
+#include "program/program.h"
 #include "ui/kit.h"
 #include "viewer/editor_keys.h"
 #include "viewer/editor_screen.h"

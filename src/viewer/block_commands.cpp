@@ -5,7 +5,7 @@
 #include <new>
 #include <vector>
 
-#include "app/program.h"
+#include "program/program.h"
 #include "viewer/editor_keys.h"
 #include "viewer/search.h"
 #include "viewer/view_window.h"

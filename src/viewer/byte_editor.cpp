@@ -1,6 +1,6 @@
 // The byte editor: the working file as characters, 1 024 bytes a page, with
 // the block, file and search commands behind its Alt keys.
-#include "app/program.h"
+#include "program/program.h"
 #include "ui/kit.h"
 #include "viewer/block_commands.h"
 #include "viewer/editor_keys.h"

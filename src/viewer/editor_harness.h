@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs.h"
-#include "app/program.h"
+#include "dbf/data_file_access.h"
+#include "ui/kit_dialogs.h"
+#include "program/program.h"
 #include "dos/drive_table.h"
 #include "dos/memory_drive.h"
 #include "ui/library.h"

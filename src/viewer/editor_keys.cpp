@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/program.h"
+#include "program/program.h"
 #include "ui/kit.h"
 #include "viewer/view_window.h"
 

@@ -1,6 +1,6 @@
 #include "viewer/editor_screen.h"
 
-#include "app/program.h"
+#include "program/program.h"
 #include "ui/kit.h"
 #include "viewer/view_window.h"
 

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/program.h"
+#include "dbf/data_file_access.h"
+#include "program/program.h"
 #include "dos/dos_path.h"
 #include "viewer/block_commands.h"
 #include "viewer/view_window.h"

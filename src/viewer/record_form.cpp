@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "app/program.h"
+#include "dbf/data_file_access.h"
+#include "program/program.h"
 #include "ui/kit.h"
 
 namespace vornhelm {

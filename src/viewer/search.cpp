@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "app/program.h"
+#include "program/program.h"
 #include "viewer/editor_keys.h"
 #include "viewer/view_window.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "app/program.h"
+#include "program/program.h"
 #include "diagnosis/record_tests.h"
 #include "ui/kit.h"
 #include "viewer/record_form.h"

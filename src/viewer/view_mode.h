@@ -3,7 +3,7 @@
 // the viewer, and the bytes of the record under it.
 #include <cstdint>
 
-#include "app/program.h"
+#include "program/program.h"
 
 namespace vornhelm {
 

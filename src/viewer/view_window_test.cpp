@@ -1,3 +1,4 @@
+#include "dbf/data_file_access.h"
 #include "viewer/view_window.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/dialogs.h"
+#include "ui/kit_dialogs.h"
 
 #include <algorithm>
 

@@ -5,16 +5,16 @@
 #include <functional>
 #include <string_view>
 
-#include "app/flags.h"
-#include "app/shell.h"
-#include "diagnosis/diagnosis.h"
 #include "diagnosis/record_rules.h"
-#include "dbf/data_file.h"
-#include "disk/disk_state.h"
 #include "dos/dos.h"
-#include "memo/memo_access.h"
+#include "program/data_file.h"
+#include "program/diagnosis_state.h"
+#include "program/disk_state.h"
+#include "program/flags.h"
+#include "program/memo_access.h"
+#include "program/shell.h"
+#include "program/view_state.h"
 #include "ui/ui.h"
-#include "viewer/view_state.h"
 
 namespace vornhelm {
 

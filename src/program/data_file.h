@@ -1,0 +1,34 @@
+#pragma once
+// The state of the working data file: handles, both header copies, the field
+// table and the buffers that follow from them.
+#include <cstdint>
+#include <vector>
+
+#include "dbf/dialect.h"
+#include "dbf/field_table.h"
+#include "dbf/header.h"
+#include "dos/dos.h"
+
+namespace vornhelm {
+
+struct DataFile {
+  DosHandle inputHandle = 0;
+  DosHandle workHandle = 0;  // the input file, or the output copy
+  uint32_t fileSize = 0;     // of the working file
+  DbfHeader workingHeader;   // what repairs change and WriteHeader writes
+  DbfHeader fileHeader;      // as last read from the file
+  FieldTable fields;
+  int fieldCount = -1;       // -1 while no file is open
+  int fileKind = kKindNone;
+  DialectLimits limits;
+  uint8_t terminatorByte = 0;  // read at the terminator position by the last load
+  std::vector<uint8_t> recordBuffer;  // record length + 1 bytes once set up
+  std::vector<uint8_t> blockBuffer;   // the byte editor's block buffer
+  std::vector<int> memoFields;        // FieldTable indexes of the "M" fields
+  size_t memoFieldCursor = 0;
+  // Bumped whenever FieldTable or the field count changes, so that compiled
+  // record rules know when to rebuild.
+  uint32_t fieldGeneration = 0;
+};
+
+}  // namespace vornhelm
