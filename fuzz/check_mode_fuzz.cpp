@@ -7,7 +7,8 @@
 // Input layout:
 //   byte 0     switches: bit 0 -c, 1 -4, 2 -p, 3 -k, 4 -a, 5 -e, 6 -g and -s,
 //              7 -t and -i
-//   byte 1     bit 0: no memo file at all; bits 1-7: skip for the slice test
+//   byte 1     bit 0: no memo file at all; bits 1-7: skip for the slice test,
+//              and the chunk size of the buffered record pass
 //   bytes 2-3  table length (little-endian, clamped to what is left)
 //   then the table, then the memo file (named .DBT or .FPT by the version byte)
 #include <algorithm>
@@ -16,11 +17,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "app/check_mode.h"
 #include "app/console_ui.h"
+#include "app/record_pass.h"
 #include "program/flags.h"
 #include "program/program.h"
 #include "app/switches.h"
@@ -87,7 +90,10 @@ uint32_t PlainRecordPass(Program& p) {
   const DosHandle handle = p.file.inputHandle;
   uint32_t position = 0;
   p.dos.Seek(handle, header.headerLength, SeekFrom::kStart, position);
-  std::vector<uint8_t> record(header.recordLength);
+  // Never an empty vector: a dBASE II record may be 0 bytes long, and an
+  // empty vector's data() is null, which the drives must not be handed.
+  std::vector<uint8_t> storage(std::max<size_t>(header.recordLength, 1));
+  const std::span<uint8_t> record(storage.data(), header.recordLength);
   bool allRead = true;
   for (uint32_t i = 0; i < header.recordCount; ++i) {
     uint32_t got = 0;
@@ -96,7 +102,7 @@ uint32_t PlainRecordPass(Program& p) {
       allRead = false;
       break;
     }
-    if (const uint32_t damage = CheckRecord(p, record.data())) return damage;
+    if (const uint32_t damage = CheckRecord(p, storage.data())) return damage;
   }
   if (allRead) {
     uint8_t mark = 0;
@@ -109,7 +115,8 @@ uint32_t PlainRecordPass(Program& p) {
   return p.DamageFlags & ~(DeletedSeen | NoMemoFile);
 }
 
-void CompareRecordPasses(const std::vector<uint8_t>& table, const std::vector<uint8_t>* memo, uint8_t switchBits) {
+void CompareRecordPasses(const std::vector<uint8_t>& table, const std::vector<uint8_t>* memo, uint8_t switchBits,
+                         size_t chunkSize) {
   Tables drive(table, memo);
   ConsoleUi ui(drive.dos);
   Program p(drive.dos, ui);
@@ -126,9 +133,11 @@ void CompareRecordPasses(const std::vector<uint8_t>& table, const std::vector<ui
   if (LoadHeader(p, LoadMode::kCheck) != 0) return;
 
   const uint32_t before = p.DamageFlags;
-  std::vector<uint8_t> buffer;
+  // Small chunks, so that chunk boundaries fall anywhere in the records and
+  // the quick test runs on the second core.
+  RecordPassBuffers buffers(chunkSize);
   drive.console.clear();
-  const uint32_t buffered = CheckModeRecordPass(p, buffer);
+  const uint32_t buffered = CheckModeRecordPass(p, buffers);
   const std::string bufferedOut = drive.console;
   const uint32_t bufferedFlags = p.DamageFlags;
 
@@ -188,7 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> memo(data + 4 + tableLength, data + size);
   const std::vector<uint8_t>* memoFile = noMemo ? nullptr : &memo;
   vornhelm::RunCheckMode(table, memoFile, switchBits);
-  vornhelm::CompareRecordPasses(table, memoFile, switchBits);
+  vornhelm::CompareRecordPasses(table, memoFile, switchBits, 16 + 7 * size_t{sliceSkip});
   vornhelm::RunOpenMode(table, memoFile, switchBits, sliceSkip);
   return 0;
 }

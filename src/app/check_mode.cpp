@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "dbf/data_file_access.h"
 #include "program/program.h"
+#include "app/record_pass.h"
 #include "app/switches.h"
 #include "diagnosis/record_rules.h"
 #include "diagnosis/record_tests.h"
@@ -14,7 +16,6 @@ namespace vornhelm {
 
 namespace {
 
-constexpr size_t kReadChunk = 1u << 20;
 constexpr uint32_t kCheckMemoBufferSize = 2048;
 
 struct OptionLine {
@@ -86,7 +87,7 @@ void CloseCheckedFile(Program& p) {
 enum class FileOutcome { kClean, kDamaged, kStopRun };
 
 FileOutcome CheckOneFile(Program& p, const std::string& directory, const FoundFile& found,
-                         std::vector<uint8_t>& buffer) {
+                         RecordPassBuffers& buffers) {
   const bool brief = p.Option(kOptBrief);
   const std::string fullPath = directory + found.name;
   p.shell.workingDirectory = directory;
@@ -112,7 +113,7 @@ FileOutcome CheckOneFile(Program& p, const std::string& directory, const FoundFi
   if (headerDamage != 0) {
     p.dos.ConsoleWrite(brief ? "File: " + fullPath + "  Error(s) in file \n" : " Error(s) in file \n");
     outcome = FileOutcome::kDamaged;
-  } else if (CheckModeRecordPass(p, buffer) != 0) {
+  } else if (CheckModeRecordPass(p, buffers) != 0) {
     p.dos.ConsoleWrite(brief ? "File: " + fullPath + "  Error(s) in file \n" : " Error(s) in file\n");
     outcome = FileOutcome::kDamaged;
   } else if (!brief) {
@@ -123,58 +124,6 @@ FileOutcome CheckOneFile(Program& p, const std::string& directory, const FoundFi
 }
 
 }  // namespace
-
-uint32_t CheckModeRecordPass(Program& p, std::vector<uint8_t>& buffer) {
-  if (!p.State(HeaderValid)) return 0;
-  p.dos.ClearCriticalError();
-  p.DamageFlags &= ~(RecordDamageMask | EofInRecords);
-  const DbfHeader& header = p.file.workingHeader;
-  const uint32_t count = header.recordCount;
-  if (count == 0) return 0;
-  const uint32_t length = header.recordLength;
-  const DosHandle handle = p.file.inputHandle;
-  uint32_t position = 0;
-  p.dos.Seek(handle, header.headerLength, SeekFrom::kStart, position);
-
-  // Many records per read; each is tested exactly as if read on its own.
-  if (buffer.size() < std::max<size_t>(kReadChunk, 2 * size_t{length} + 1)) buffer.resize(std::max<size_t>(kReadChunk, 2 * size_t{length} + 1));
-  const RecordRules& rules = CheckRecordRules(p);
-  size_t at = 0, have = 0;
-  uint32_t done = 0;
-  uint64_t stillNeeded = uint64_t{count} * length + 1;  // the records and the end-of-file mark
-  auto refill = [&]() {
-    std::memmove(buffer.data(), buffer.data() + at, have - at);
-    have -= at;
-    at = 0;
-    const size_t room = std::min<uint64_t>(buffer.size() - have, stillNeeded);
-    uint32_t got = 0;
-    if (room > 0 && p.dos.Read(handle, std::span(buffer).subspan(have, room), got) != kDosOk) got = 0;
-    have += got;
-    stillNeeded -= got;
-  };
-  while (done < count) {
-    if (have - at < length) {
-      refill();
-      if (have - at < length) {
-        p.DamageFlags |= DataAreaShort;
-        break;
-      }
-    }
-    const uint8_t* record = buffer.data() + at;
-    at += length;
-    ++done;
-    if (rules.quickUsable && record[0] == ' ' && QuickRecordPass(rules, record)) continue;
-    if (const uint32_t damage = CheckRecord(p, record)) return damage;
-  }
-  if (done == count) {
-    if (have == at) refill();
-    if (have == at || buffer[at] != kEofMark)
-      p.dos.ConsoleWrite("Warning: No DBF end of file marker present in file,");
-  }
-  if (p.dos.CriticalError()) p.DamageFlags |= DataAreaShort;
-  p.dos.Seek(handle, 0, SeekFrom::kStart, position);
-  return p.DamageFlags & ~(DeletedSeen | NoMemoFile);
-}
 
 int CheckMode(Program& p, const std::vector<std::string>& arguments) {
   Dos& dos = p.dos;
@@ -189,8 +138,7 @@ int CheckMode(Program& p, const std::vector<std::string>& arguments) {
 
   // A Unix shell expands wildcards itself, so every further argument that is
   // not a switch is one more file name or pattern.
-  std::vector<uint8_t> buffer;
-  bool buffersReady = false;
+  std::unique_ptr<RecordPassBuffers> buffers;
   bool anyChecked = false;
   bool errorSeen = false;
   for (size_t i = first; i < arguments.size(); ++i) {
@@ -206,14 +154,13 @@ int CheckMode(Program& p, const std::vector<std::string>& arguments) {
       PrintUsage(dos);
       continue;
     }
-    if (!buffersReady) {
-      buffer.assign(kReadChunk, 0);
+    if (!buffers) {
+      buffers = std::make_unique<RecordPassBuffers>();
       p.memo.buffer.assign(kCheckMemoBufferSize, 0);
-      buffersReady = true;
     }
     do {
       anyChecked = true;
-      const FileOutcome outcome = CheckOneFile(p, directory, found, buffer);
+      const FileOutcome outcome = CheckOneFile(p, directory, found, *buffers);
       if (outcome == FileOutcome::kStopRun) return 0;
       if (outcome == FileOutcome::kDamaged) errorSeen = true;
     } while (dos.FindNext(find, found) == kDosOk);

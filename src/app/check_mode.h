@@ -15,8 +15,4 @@ constexpr int kExitNoMemory = 129;
 // Runs check mode over the whole argument list (switches included); returns the exit code.
 int CheckMode(Program& p, const std::vector<std::string>& arguments);
 
-// The record pass over one table whose header loaded sound: the damage bits
-// that make it count as damaged, or 0.
-uint32_t CheckModeRecordPass(Program& p, std::vector<uint8_t>& buffer);
-
 }  // namespace vornhelm

@@ -28,7 +28,8 @@ class MemoryFile : public DriveFile {
     count = 0;
     if (offset >= bytes_->size()) return kDosOk;
     count = static_cast<uint32_t>(std::min<size_t>(buffer.size(), bytes_->size() - offset));
-    std::memcpy(buffer.data(), bytes_->data() + offset, count);
+    // An empty span may carry a null pointer, which memcpy must not be given.
+    if (count > 0) std::memcpy(buffer.data(), bytes_->data() + offset, count);
     return kDosOk;
   }
   int Write(uint32_t offset, std::span<const uint8_t> buffer, uint32_t& count) override {

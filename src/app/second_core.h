@@ -1,0 +1,34 @@
+#pragma once
+// One job at a time on a thread of its own, so that the caller can go on
+// with other work (reading the next chunk of a table) meanwhile. The thread
+// lives as long as the object and sleeps between jobs.
+#include <functional>
+#include <semaphore>
+#include <thread>
+
+namespace vornhelm {
+
+class SecondCore {
+ public:
+  // Throws std::system_error when no thread can be had.
+  SecondCore();
+  ~SecondCore();
+  SecondCore(const SecondCore&) = delete;
+  SecondCore& operator=(const SecondCore&) = delete;
+
+  // Starts `job`; the job started before must have been waited for.
+  void Start(std::function<void()> job);
+  // Returns when the job started last has finished.
+  void Wait();
+
+ private:
+  void Run();
+
+  std::function<void()> job_;
+  bool stopping_ = false;
+  std::binary_semaphore go_{0};
+  std::binary_semaphore done_{0};
+  std::thread thread_;  // last: it starts once the rest is built
+};
+
+}  // namespace vornhelm
