@@ -134,7 +134,7 @@ void CompareRecordPasses(const std::vector<uint8_t>& table, const std::vector<ui
 
   const uint32_t before = p.DamageFlags;
   // Small chunks, so that chunk boundaries fall anywhere in the records and
-  // the quick test runs on the second core.
+  // the quick test runs on the helper thread.
   RecordPassBuffers buffers(chunkSize);
   drive.console.clear();
   const uint32_t buffered = CheckModeRecordPass(p, buffers);

@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "program/program.h"
-#include "app/second_core.h"
+#include "app/helper_thread.h"
 #include "diagnosis/record_rules.h"
 #include "diagnosis/record_tests.h"
 
@@ -99,7 +99,7 @@ uint32_t FullTest(Program& p, const RecordRules& rules, const RecordChunk& c) {
 // DataAreaShort set when the records end early. Each chunk is quick-tested
 // (on the helper when there is one) while the next is read.
 uint32_t TestRecords(Program& p, const RecordRules& rules, ChunkReader& reader,
-                     RecordPassBuffers& buffers, SecondCore* helper) {
+                     RecordPassBuffers& buffers, HelperThread* helper) {
   auto startQuickTest = [&](RecordChunk& c) {
     if (helper) helper->Start([&rules, &c] { QuickTest(rules, c); });
     else QuickTest(rules, c);
@@ -144,10 +144,10 @@ void RecordPassBuffers::Reserve(size_t bytes) {
   }
 }
 
-SecondCore* RecordPassBuffers::Helper() {
+HelperThread* RecordPassBuffers::Helper() {
   if (!helper_ && !helperFailed_) {
     try {
-      helper_ = std::make_unique<SecondCore>();
+      helper_ = std::make_unique<HelperThread>();
     } catch (const std::system_error&) {
       helperFailed_ = true;  // the pass runs on this thread alone
     }

@@ -12,7 +12,7 @@
 namespace vornhelm {
 
 struct Program;
-class SecondCore;
+class HelperThread;
 
 constexpr size_t kRecordPassChunk = 1u << 20;
 
@@ -26,7 +26,7 @@ struct RecordChunk {
 };
 
 // What the record pass keeps from one table to the next: two chunks, and the
-// second core once a table has needed it. Their size is fixed by the chunk
+// helper thread once a table has needed it. Their size is fixed by the chunk
 // size and the longest record, whatever the size of a table.
 class RecordPassBuffers {
  public:
@@ -37,13 +37,13 @@ class RecordPassBuffers {
   RecordChunk& chunk(int i) { return chunks_[i]; }
   // Room for at least `bytes` in both chunks.
   void Reserve(size_t bytes);
-  // The second core, started on first use; null when no thread can be had.
-  SecondCore* Helper();
+  // The helper thread, started on first use; null when no thread can be had.
+  HelperThread* Helper();
 
  private:
   size_t chunkSize_;
   RecordChunk chunks_[2];
-  std::unique_ptr<SecondCore> helper_;
+  std::unique_ptr<HelperThread> helper_;
   bool helperFailed_ = false;
 };
 

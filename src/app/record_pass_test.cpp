@@ -14,7 +14,7 @@ constexpr const char* kNoEndMark = "Warning: No DBF end of file marker present i
 
 // Chunk sizes that put the chunk boundaries in many places, down to one
 // that holds little more than a record; all but the last are small enough
-// that a table of a few records takes the second core.
+// that a table of a few records takes the helper thread.
 constexpr size_t kChunkSizes[] = {16, 64, 100, 300, 16384, kRecordPassChunk};
 
 struct PassResult {

@@ -1,23 +1,23 @@
-#include "app/second_core.h"
+#include "app/helper_thread.h"
 
 namespace vornhelm {
 
-SecondCore::SecondCore() : thread_([this] { Run(); }) {}
+HelperThread::HelperThread() : thread_([this] { Run(); }) {}
 
-SecondCore::~SecondCore() {
+HelperThread::~HelperThread() {
   stopping_ = true;
   go_.release();
   thread_.join();
 }
 
-void SecondCore::Start(std::function<void()> job) {
+void HelperThread::Start(std::function<void()> job) {
   job_ = std::move(job);
   go_.release();
 }
 
-void SecondCore::Wait() { done_.acquire(); }
+void HelperThread::Wait() { done_.acquire(); }
 
-void SecondCore::Run() {
+void HelperThread::Run() {
   for (;;) {
     go_.acquire();
     if (stopping_) return;

@@ -8,13 +8,13 @@
 
 namespace vornhelm {
 
-class SecondCore {
+class HelperThread {
  public:
   // Throws std::system_error when no thread can be had.
-  SecondCore();
-  ~SecondCore();
-  SecondCore(const SecondCore&) = delete;
-  SecondCore& operator=(const SecondCore&) = delete;
+  HelperThread();
+  ~HelperThread();
+  HelperThread(const HelperThread&) = delete;
+  HelperThread& operator=(const HelperThread&) = delete;
 
   // Starts `job`; the job started before must have been waited for.
   void Start(std::function<void()> job);
