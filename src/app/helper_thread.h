@@ -2,8 +2,9 @@
 // One job at a time on a thread of its own, so that the caller can go on
 // with other work (reading the next chunk of a table) meanwhile. The thread
 // lives as long as the object and sleeps between jobs.
+#include <condition_variable>
 #include <functional>
-#include <semaphore>
+#include <mutex>
 #include <thread>
 
 namespace vornhelm {
@@ -24,10 +25,10 @@ class HelperThread {
  private:
   void Run();
 
-  std::function<void()> job_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::function<void()> job_;  // set while a job waits or runs
   bool stopping_ = false;
-  std::binary_semaphore go_{0};
-  std::binary_semaphore done_{0};
   std::thread thread_;  // last: it starts once the rest is built
 };
 
