@@ -14,7 +14,10 @@ namespace vornhelm {
 struct Program;
 class HelperThread;
 
-constexpr size_t kRecordPassChunk = 1u << 20;
+// Two chunks of this size stay within the second-level cache of either core:
+// larger ones measured slower on a 1 GB table, when the helper thread reads
+// what the reading thread has just written.
+constexpr size_t kRecordPassChunk = 512u << 10;
 
 // A chunk of whole records and what the quick test made of them.
 struct RecordChunk {
