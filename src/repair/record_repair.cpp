@@ -198,7 +198,10 @@ int RecordRepair(Program& p, RecordRepairMode mode) {
 
 void RecordRepairThenRecount(Program& p) {
   RecordRepair(p, RecordRepairMode::kRepair);
-  if (p.State(Realigned)) PatternScan(p);
+  if (p.State(Realigned)) {
+    PatternScan(p);
+    p.ui.StatusLine("");  // the scan leaves its last position line behind
+  }
   p.ClearState(Realigned);
 }
 
