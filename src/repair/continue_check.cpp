@@ -2,6 +2,7 @@
 
 #include "diagnosis/record_tests.h"
 #include "program/program.h"
+#include "repair/record_position.h"
 #include "viewer/view_mode.h"
 #include "viewer/view_window.h"
 
@@ -9,16 +10,6 @@ namespace vornhelm {
 
 namespace {
 
-uint32_t RecordStart(const Program& p, uint32_t record) {
-  const DbfHeader& h = p.file.workingHeader;
-  return h.headerLength + 1u + (record - 1) * h.recordLength;
-}
-
-uint32_t RecordOf(const Program& p, uint32_t position) {
-  const DbfHeader& h = p.file.workingHeader;
-  if (h.recordLength == 0 || position <= h.headerLength) return 1;
-  return (position - h.headerLength - 1) / h.recordLength + 1;
-}
 
 // The record at file position `position`, from the loaded buffer when it
 // holds the record, else after moving the view there (a reload).
@@ -42,8 +33,8 @@ void ContinueCheck(Program& p) {
   const DbfHeader& h = p.file.workingHeader;
   p.ui.StatusLine("Continuing check for damage");
   p.SetState(ViewerFrozen);
-  uint32_t record = RecordOf(p, p.view.position);
-  uint32_t position = RecordStart(p, record);
+  uint32_t record = RecordOfPosition(p, p.view.position);
+  uint32_t position = RecordStartPosition(p, record);
   bool moved = ViewMove(p, int64_t{position} - p.view.position) == 0;
   // The walk reads the records from the buffer and moves the view only to
   // reload it: nothing is drawn per record.
@@ -60,7 +51,7 @@ void ContinueCheck(Program& p) {
   p.ClearState(ViewerFrozen);
   if (!damaged) {
     p.ui.MessageBox("Reached end of file, no further damage detected.");
-    if (h.recordCount > 0) position = RecordStart(p, h.recordCount);
+    if (h.recordCount > 0) position = RecordStartPosition(p, h.recordCount);
   }
   ViewMove(p, int64_t{position} - p.view.position);
   p.ui.StatusLine("");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "diagnosis/diagnosis.h"
 #include "testing/table_builder.h"
 #include "testing/test_program.h"
 #include "viewer/view_window.h"
@@ -116,6 +117,18 @@ TEST(EofRemoval, RefusalsChangeNothing) {
   invalid.t.p.ClearState(HeaderValid);
   EofRemoval(invalid.t.p);
   EXPECT_EQ(invalid.t.ui.Dialogs(), std::vector<std::string>{"box #39"});
+}
+
+TEST(EofRemoval, EnterOnTheReportRunsIt) {
+  std::vector<uint8_t> bytes = Table(6);
+  bytes[32 + 32 + 1 + 2 * 6] = kEofMark;
+  Opened o(bytes);
+  o.t.p.SetState(DiskClean | DiskChecked);
+  o.t.ui.keys = {kKeyEnter};
+  RunDiagnosis(o.t.p);
+  EXPECT_EQ(o.t.p.RepairCode, kRepairEofRemoval);
+  EXPECT_EQ(o.t.ui.Dialogs().back(), "box: 1 EOF's eliminated from file.");
+  EXPECT_EQ(o.After(), Table(6));
 }
 
 }  // namespace
