@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "diagnosis/diagnosis.h"
+#include "dos/faulty_dos.h"
 #include "testing/table_builder.h"
 #include "testing/test_program.h"
 #include "viewer/view_window.h"
@@ -102,6 +103,30 @@ TEST(EofRemoval, EveryRecordStartAcrossWindowsIsExaminedOnce) {
   EofRemoval(m.t.p);
   EXPECT_EQ(m.After(), sound);
   EXPECT_EQ(m.t.ui.Dialogs().back(), "box: 12000 EOF's eliminated from file.");
+}
+
+TEST(EofRemoval, AShortWriteIsReportedAndTheScanGoesOn) {
+  const uint32_t count = 12000, header = 32 + 32 + 1;
+  std::vector<uint8_t> marked = Table(count, 7);
+  for (uint32_t r = 0; r < count; ++r) marked[header + r * 7] = kEofMark;
+  Opened o(marked);
+  // The working file answers from a faulty layer: the first window's write stores 100 bytes.
+  FaultyDos faulty(o.t.dos);
+  Program q(faulty, o.t.ui);
+  q.StateFlags = o.t.p.StateFlags;
+  q.file = std::move(o.t.p.file);
+  q.view.dataBuffer.assign(kDataBufferSize, 0);
+  faulty.ShortWriteNth(1, 100);
+  EofRemoval(q);
+  const std::vector<std::string> dialogs = o.t.ui.Dialogs();
+  ASSERT_GE(dialogs.size(), 2u);
+  EXPECT_EQ(dialogs[dialogs.size() - 2], "box #35");
+  EXPECT_EQ(dialogs.back(), "box: 12000 EOF's eliminated from file.");
+  const std::vector<uint8_t> after = o.After();
+  for (uint32_t r = 0; r < count; ++r) {
+    const size_t at = header + size_t{r} * 7;
+    EXPECT_EQ(after[at], at < header + 100 || at >= header + kDataBufferSize ? ' ' : kEofMark) << r;
+  }
 }
 
 TEST(EofRemoval, RefusalsChangeNothing) {
