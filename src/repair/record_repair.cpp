@@ -4,16 +4,16 @@
 #include <optional>
 
 #include "diagnosis/diagnosis.h"
-#include "ui/menu.h"
 #include "program/program.h"
-#include "ui/kit.h"
-#include "viewer/record_form.h"
 #include "repair/auto_align.h"
 #include "repair/continue_check.h"
 #include "repair/fix_record.h"
 #include "repair/record_edit.h"
 #include "repair/record_memo_item.h"
 #include "repair/record_position.h"
+#include "ui/kit.h"
+#include "ui/menu.h"
+#include "viewer/record_form.h"
 #include "viewer/search.h"
 #include "viewer/view_window.h"
 
@@ -26,8 +26,7 @@ constexpr int kMessageNoRecordBuffers = 373;
 // The view-mode bits an operation with a viewer mode of its own clears first.
 constexpr uint32_t kViewModeClear = 0x00007000 | 0x002B0000;
 
-uint32_t FirstRecord(const Program& p) { return p.file.workingHeader.headerLength + 1u; }
-
+uint32_t FirstRecord(const Program& p) { return RecordStartPosition(p, 1); }
 
 void MoveToRecord(Program& p, uint32_t record) {
   ViewMove(p, int64_t{RecordStartPosition(p, record)} - p.view.position);
