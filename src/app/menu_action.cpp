@@ -4,6 +4,7 @@
 #include "dbf/data_file_access.h"
 #include "diagnosis/diagnosis.h"
 #include "disk/disk_diagnosis.h"
+#include "repair/header_editor.h"
 #include "ui/boxes.h"
 #include "viewer/editors.h"
 
@@ -145,7 +146,10 @@ int Interactive::MenuAction(MenuCall& call) {
       ByteEditor(p_);
       RefreshPanel();
       break;
-    case kHeaderEditor: NotAvailable("The header editor"); break;
+    case kHeaderEditor:
+      HeaderEditor(p_);
+      RefreshPanel();
+      break;
     case kInformation: MessageWindow(kit_, kit_.AppMessage(kMessageInformation)); break;
     case kAutoUnzap: NotAvailable("Automatic unzap"); break;
     case kManualUnzap: NotAvailable("Manual unzap"); break;
