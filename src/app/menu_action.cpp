@@ -4,7 +4,10 @@
 #include "dbf/data_file_access.h"
 #include "diagnosis/diagnosis.h"
 #include "disk/disk_diagnosis.h"
+#include "repair/eof_removal.h"
 #include "repair/header_editor.h"
+#include "repair/header_repair.h"
+#include "repair/record_repair.h"
 #include "ui/boxes.h"
 #include "viewer/editors.h"
 
@@ -127,9 +130,15 @@ int Interactive::MenuAction(MenuCall& call) {
       EnableMenuItems(call.menu);
       break;
     case kDiagnose: Diagnose(); break;
-    case kEofRemoval: NotAvailable("End-of-file mark removal"); break;
-    case kRecordRepair: NotAvailable("Record repair"); break;
-    case kHeaderRepair: NotAvailable("Header repair"); break;
+    case kEofRemoval: EofRemoval(p_); break;
+    case kRecordRepair:
+      RecordRepairThenRecount(p_);
+      RefreshPanel();
+      break;
+    case kHeaderRepair:
+      HeaderRepair(p_);
+      RefreshPanel();
+      break;
     case kExternalRepair: NotAvailable("External repair"); break;
     case kMemoRepair: NotAvailable("Memo repair"); break;
     case kUncrossLink: NotAvailable("Un-cross-link"); break;
@@ -137,7 +146,10 @@ int Interactive::MenuAction(MenuCall& call) {
       if (p_.RepairCode != 0) ExecuteRepair(p_, p_.RepairCode);
       else p_.ui.MessageBoxApp(kMessageNoRepairChosen);
       break;
-    case kRecordEdit: NotAvailable("The record editor"); break;
+    case kRecordEdit:
+      RecordRepair(p_, RecordRepairMode::kEdit);
+      RefreshPanel();
+      break;
     case kBinaryEdit:
       BinaryEdit(p_);
       RefreshPanel();

@@ -3,6 +3,9 @@
 #include "program/program.h"
 #include "diagnosis/diagnosis.h"
 #include "diagnosis/record_tests.h"
+#include "repair/eof_removal.h"
+#include "repair/record_repair.h"
+#include "repair/header_repair.h"
 #include "viewer/view_mode.h"
 #include "viewer/view_window.h"
 
@@ -91,9 +94,9 @@ void ExecuteRepair(Program& p, uint16_t code) {
       if (p.refreshInformationPanel) p.refreshInformationPanel(p);
       break;
     }
-    case kRepairEofRemoval:
-    case kRepairRecords:
-    case kRepairHeader:
+    case kRepairEofRemoval: EofRemoval(p); break;
+    case kRepairRecords: RecordRepairThenRecount(p); break;
+    case kRepairHeader: HeaderRepair(p); break;
     case kRepairExternal:
     case kRepairUncrossLink:
     case kRepairMemo:
