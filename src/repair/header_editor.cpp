@@ -98,6 +98,8 @@ int HeaderEditor(Program& p) {
   std::fill(p.file.workingHeader.reserved.begin(), p.file.workingHeader.reserved.begin() + 4, 0);
   if (p.State(BufferDirty)) ViewWriteBack(p, false);
 
+  const uint16_t startLength = p.file.workingHeader.headerLength;
+  const bool validAtStart = p.State(HeaderValid);
   BindHeaderEditorProcedures(p);
   const int saved = kit.CurrentWindow();
   Form form = BuildHeaderForm(p);
@@ -118,6 +120,11 @@ int HeaderEditor(Program& p) {
   if (window >= 0) kit.CloseWindow(window);
   kit.SelectWindow(saved);
   EditHeaderExit(p);
+  // Splits, joins and a new field count change the header's length; the
+  // records then move with it when the header is written. The length of a
+  // damaged header says nothing about where its records begin.
+  if (validAtStart && p.file.workingHeader.headerLength != startLength && p.file.recordsMovedFrom == 0)
+    p.file.recordsMovedFrom = startLength;
   return result;
 }
 

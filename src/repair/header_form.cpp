@@ -102,25 +102,11 @@ class Cells {
 
   int Version(FieldCall& call) {
     if (call.callCode == kCallAbandon) return 1;
-    const std::vector<VersionEntry> entries = VersionEntries(true);
-    std::vector<std::string> shown;
-    int initial = 0;
     const int current = InitialVersionMessage(p_.file.fileKind, p_.file.workingHeader.version);
-    for (size_t i = 0; i < entries.size(); ++i) {
-      shown.push_back(call.kit.AppMessage(entries[i].message));
-      if (entries[i].message == current) initial = static_cast<int>(i);
-    }
-    PickListSpec spec;
-    spec.width = kVersionListWidth;
-    spec.height = static_cast<int>(entries.size()) + 2;
-    spec.initial = initial;
-    const int chosen = RunPickList(call.kit, shown, spec);
-    if (chosen < 0) return 1;
-    std::vector<std::string> texts;
-    for (const VersionEntry& e : kVersionEntries) texts.push_back(call.kit.AppMessage(e.message));
-    const VersionEntry* entry = EntryForText(shown[static_cast<size_t>(chosen)], texts);
-    ApplyVersionEntry(p_, entry ? *entry : entries[static_cast<size_t>(chosen)]);
-    call.field.value = shown[static_cast<size_t>(chosen)];
+    const VersionEntry* entry = RunVersionList(p_, true, current);
+    if (!entry) return 1;
+    ApplyVersionEntry(p_, *entry);
+    call.field.value = call.kit.AppMessage(entry->message);
     SetCell(call.form, kCellHeaderLength, Number(p_.file.workingHeader.headerLength));
     return 1;
   }

@@ -17,6 +17,7 @@
 #include "testing/header_tables.h"
 #include "testing/host_tools.h"
 #include "testing/shell_fixture.h"
+#include "testing/tmux_session.h"
 
 namespace vornhelm {
 namespace {
@@ -149,7 +150,7 @@ class HeaderRepairOracle : public ::testing::Test {
       Type(donor);
       f.term.Key(kKeyEnter);
     }
-    for (int key : {kKeyEnter, static_cast<int>('Y'), static_cast<int>('Y'), kKeyEnter}) f.term.Key(key);
+    for (int key : std::vector<int>{kKeyEnter, 'Y', 'Y', kKeyEnter}) f.term.Key(key);
   }
 
   void RepairAndJudge(const std::string& pristine, const std::string& donor) {
@@ -161,7 +162,7 @@ class HeaderRepairOracle : public ::testing::Test {
     CloseDataFile(f.p());
     const std::string expected = Readers(pristine);
     EXPECT_EQ(Readers("OUT.DBF"), expected);
-    EXPECT_EQ(Lines(expected, "dbfread ["), 50u);
+    EXPECT_EQ(Lines(expected, "dbfread ["), 1u + 50u);  // the field names, then the records
     ExpectInputUntouched("BAD.DBF");
   }
 
@@ -232,7 +233,7 @@ TEST_F(HeaderRepairOracle, HeaderEditorOnAnOutputCopy) {
   Type("OUT.DBF");
   ASSERT_EQ(f.p().chooseOutputFile(f.p(), 355), 0);
   // Split NAME (20) into 12 + 8, count 10 records, write a header copy.
-  for (int key : {static_cast<int>('E'), kKeyTab, kKeyTab}) f.term.Key(key);
+  for (int key : std::vector<int>{'E', kKeyTab, kKeyTab}) f.term.Key(key);
   f.term.Type("10");
   for (int i = 0; i < 4; ++i) f.term.Key(kKeyTab);
   f.term.Key(kKeySplitField);
@@ -242,20 +243,24 @@ TEST_F(HeaderRepairOracle, HeaderEditorOnAnOutputCopy) {
   f.term.Key(kKeyEnter).Key('Q');
   EXPECT_EQ(HeaderEditor(f.p()), 0);
   EXPECT_EQ(f.term.Remaining(), 0u);
+  EXPECT_EQ(f.p().file.workingHeader.recordCount, 10u);
   CloseDataFile(f.p());
   const std::string split = Readers("OUT.DBF");
-  EXPECT_EQ(Lines(split, "dbfread ["), 10u);
+  // dbfread reads up to the end-of-file mark whatever the count says.
+  EXPECT_EQ(Lines(split, "dbf ["), 1u + 10u);
+  EXPECT_EQ(Lines(split, "feature "), 10u);
   EXPECT_NE(split.find("dbfread ['NAME', 'FIELD5', 'AMOUNT', 'WHEN', 'OK']"), std::string::npos) << split;
-  EXPECT_NE(split.find("dbfread ['Name 1 with ', 'more', 3.07, datetime.date(2024, 2, 2), False]"), std::string::npos)
+  EXPECT_NE(split.find("dbfread ['Name 1 with', 'more', 3.07, datetime.date(2024, 2, 2), False]"), std::string::npos)
       << split;
   const std::string copy = Readers("HDR.DBF");
   EXPECT_NE(copy.find("dbfread ['NAME', 'FIELD5', 'AMOUNT', 'WHEN', 'OK']"), std::string::npos) << copy;
-  EXPECT_EQ(Lines(copy, "dbfread ["), 0u);
+  EXPECT_EQ(Lines(copy, "dbfread ["), 1u);
+  EXPECT_EQ(Lines(copy, "feature "), 0u);
 
   // Joined again with the count back at 50: the readers see the table as made.
   f.p().shell.inputFileName = "OUT.DBF";
   f.Command(12);
-  for (int key : {static_cast<int>('E'), kKeyTab, kKeyTab}) f.term.Key(key);
+  for (int key : std::vector<int>{'E', kKeyTab, kKeyTab}) f.term.Key(key);
   f.term.Type("50");
   for (int i = 0; i < 4 + 4; ++i) f.term.Key(kKeyTab);
   f.term.Key(kKeyJoinField).Key(kKeyF10).Key('Q');
@@ -264,6 +269,60 @@ TEST_F(HeaderRepairOracle, HeaderEditorOnAnOutputCopy) {
   CloseDataFile(f.p());
   EXPECT_EQ(Readers("OUT.DBF"), Readers("T.DBF"));
   ExpectInputUntouched("T.DBF");
+}
+
+// tmux names of the kit's keys.
+std::string TmuxKey(int key) {
+  switch (key) {
+    case kKeyEnter: return "Enter";
+    case kKeyUp: return "Up";
+    case kKeyDown: return "Down";
+    case kKeyLeft: return "Left";
+    case kKeyRight: return "Right";
+    default: return std::string(1, static_cast<char>(key));
+  }
+}
+
+// The real program at 80 x 25: Diagnose, Enter on the recommended header
+// repair, an output file, a header built over the raw data, the
+// re-alignment and the record count accepted; then the readers.
+TEST_F(HeaderRepairOracle, AtARealTerminal) {
+  ASSERT_TRUE(IsExecutable(kTmux)) << "tmux is missing; scripts/setup installs it";
+  fs::create_directory(dir / "ref");
+  Run({kPython.string(), "-c", PythonTable("ref/T.DBF", "db3", 1, 50)});
+  Damage("ref/T.DBF", "BAD.DBF");
+  TmuxSession tmux(dir, "-z");
+  ASSERT_TRUE(tmux.Started());
+  std::string failure;
+  ASSERT_TRUE(tmux.OpenFirstTable(failure)) << failure;
+  tmux.Keys({"Escape", "M-d"});
+  ASSERT_TRUE(tmux.WaitFor("Diagnose file")) << tmux.Screen();
+  tmux.Keys({"d"});
+  ASSERT_TRUE(tmux.WaitFor("Recommended repair:  Header replacement.")) << tmux.Screen();
+  tmux.Keys({"Enter"});
+  ASSERT_TRUE(tmux.WaitFor("Enter the name of the output file for the header repair:")) << tmux.Screen();
+  tmux.Keys({"OUT.DBF", "Enter"});
+  ASSERT_TRUE(tmux.WaitFor("Take the header from a donor file?")) << tmux.Screen();
+  tmux.Keys({"n"});
+  ASSERT_TRUE(tmux.WaitFor("dBASE III+")) << tmux.Screen();
+  std::vector<std::string> keys;
+  for (int key : ConstructionKeys(kLayoutHeaderLength)) keys.push_back(TmuxKey(key));
+  tmux.Keys(keys);
+  ASSERT_TRUE(tmux.WaitFor("arrow keys to slide, CR to end")) << tmux.Screen();
+  tmux.Keys({"Enter"});
+  ASSERT_TRUE(tmux.WaitFor("ok to re-align past 161 characters of file?")) << tmux.Screen();
+  tmux.Keys({"y"});
+  ASSERT_TRUE(tmux.WaitFor("Shall the record count be set to 50 in the file header ?")) << tmux.Screen();
+  tmux.Keys({"y"});
+  ASSERT_TRUE(tmux.WaitFor("Header repair complete, input file closed, operating now on output file.")) << tmux.Screen();
+  tmux.Keys({"Enter"});
+  ASSERT_TRUE(tmux.WaitFor("Header repair complete", false)) << tmux.Screen();
+  tmux.Keys({"M-x"});
+  ASSERT_TRUE(tmux.WaitFor("Do you really want to leave VORNHELM?")) << tmux.Screen();
+  tmux.Keys({"y"});
+  ASSERT_TRUE(tmux.WaitFor("EXIT=0")) << tmux.Screen();
+  EXPECT_EQ(Readers("OUT.DBF"), Readers("ref/T.DBF"));
+  ExpectInputUntouched("BAD.DBF");
 }
 
 }  // namespace

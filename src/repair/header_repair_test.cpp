@@ -112,7 +112,7 @@ TEST_F(Repair, WaysOutLeaveTheInputAsItWas) {
   Type("OUT.DBF");
   f.term.Key(kKeyEscape);
   EXPECT_EQ(HeaderRepair(f.p()), kHeaderSourceFailed);
-  Type("NONE.DBF");
+  // The output copy stays chosen: no second prompt.
   f.term.Key('Y');
   Type("NONE.DBF");
   f.term.Key(kKeyEnter);
@@ -123,14 +123,17 @@ TEST_F(Repair, WaysOutLeaveTheInputAsItWas) {
 }
 
 TEST_F(Repair, TooShortForAHeaderRecommendsHeaderRepairAndEnterRunsIt) {
+  f.term.Key(kKeyEnter);  // "Unable to read header. File too small to salvage."
   Open(std::vector<uint8_t>(20, 'x'));
   f.p().SetState(DiskChecked | DiskClean);
+  f.term.Key(kKeyEnter);   // the header test of the diagnosis says so again
   f.term.Key(kKeyEnter);   // the report: run the recommended repair
   f.term.Key(kKeyEscape);  // the output file prompt of header repair
+  f.term.Key(kKeyEnter);   // the input opened again, still too small
   RunDiagnosis(f.p());
-  EXPECT_NE(f.ScreenAt(0).find(" Recommended repair:  Header replacement."), std::string::npos);
-  EXPECT_NE(f.ScreenAt(1).find("Enter the name of the output file for the header repair:"), std::string::npos)
-      << f.ScreenAt(1);
+  EXPECT_EQ(f.EventsShowing(" Recommended repair:  Header replacement."), 1);
+  EXPECT_EQ(f.EventsShowing("Enter the name of the output file for the header repair:"), 1);
+  EXPECT_EQ(f.p().RepairCode, kRepairHeader);
   EXPECT_EQ(f.term.Remaining(), 0u);
 }
 

@@ -55,20 +55,29 @@ void ApplyVersionEntry(Program& p, const VersionEntry& entry) {
   p.SetState(HeaderDirty);
 }
 
-int ChooseVersion(Program& p) {
-  if (!p.kit) return kInputEscaped;
-  const std::vector<VersionEntry> entries = VersionEntries(!p.State(HeaderBuildMode));
+const VersionEntry* RunVersionList(Program& p, bool withDbase2, int initialMessage) {
+  if (!p.kit) return nullptr;
+  const std::vector<VersionEntry> entries = VersionEntries(withDbase2);
   std::vector<std::string> shown;
-  for (const VersionEntry& e : entries) shown.push_back(p.kit->AppMessage(e.message));
   PickListSpec spec;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    shown.push_back(p.kit->AppMessage(entries[i].message));
+    if (entries[i].message == initialMessage) spec.initial = static_cast<int>(i);
+  }
   spec.width = kVersionListWidth;
   spec.height = static_cast<int>(entries.size()) + 2;  // every entry in view, inside the border
   const int chosen = RunPickList(*p.kit, shown, spec);
-  if (chosen < 0) return kInputEscaped;
+  if (chosen < 0) return nullptr;
   std::vector<std::string> texts;
   for (const VersionEntry& e : kVersionEntries) texts.push_back(p.kit->AppMessage(e.message));
   const VersionEntry* entry = EntryForText(shown[static_cast<size_t>(chosen)], texts);
-  ApplyVersionEntry(p, entry ? *entry : entries[static_cast<size_t>(chosen)]);
+  return entry ? entry : EntryByMessage(entries[static_cast<size_t>(chosen)].message);
+}
+
+int ChooseVersion(Program& p) {
+  const VersionEntry* entry = RunVersionList(p, !p.State(HeaderBuildMode), 0);
+  if (!entry) return kInputEscaped;
+  ApplyVersionEntry(p, *entry);
   return 0;
 }
 

@@ -46,6 +46,10 @@ int InitialVersionMessage(int kind, uint8_t version);
 // limits), the fixed 521-byte header of dBASE II; marks the header changed.
 void ApplyVersionEntry(Program& p, const VersionEntry& entry);
 
+// The version list, starting on the entry of `initialMessage`; the entry
+// chosen, or null when escaped.
+const VersionEntry* RunVersionList(Program& p, bool withDbase2, int initialMessage);
+
 // The version list; 27 when escaped, else 0. Leaves dBASE II out while a
 // header is being built.
 int ChooseVersion(Program& p);
