@@ -90,6 +90,44 @@ TEST_F(Editor, RefusedCellsKeepTheCursorAndTheValue) {
   EXPECT_FALSE(f.p().State(HeaderDirty));
 }
 
+TEST(EditorCells, RefusedValuesChangeNothing) {
+  struct Case {
+    int tabs;
+    const char* typed;
+    const char* message;
+  } cases[] = {
+      {3, "5000", "ERROR: Record size entered is invalid."},
+      {4, "200", "ERROR: Number entered is too large for field count."},
+      {5, "1AB", "ERROR: Field name must start with a letter."},
+      {6, "G", "ERROR: Invalid entry."},
+      {7, "0", "ERROR: Number entered cannot less than 1."},
+      {7, "255", "ERROR: Field width entered too large."},
+      {11, "20", "ERROR: Field width entered too large."},  // QTY is numeric
+      {12, "4", "ERROR: Decimal place cannot be larger than field width - 2."},
+      {2, "many", "ERROR: Invalid entry."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ShellFixture f;
+    f.Put("T.DBF", TwoFields().Build());
+    f.Start();
+    f.p().shell.inputFileName = "T.DBF";
+    f.Command(12);
+    const DbfHeader before = f.p().file.workingHeader;
+    const auto name = f.p().file.fields[1]->bytes, qty = f.p().file.fields[2]->bytes;
+    f.term.Key('E');
+    for (int i = 0; i < c.tabs; ++i) f.term.Key(kKeyTab);
+    f.term.Type(c.typed).Key(kKeyTab).Key(kKeyEnter).Key(kKeyEscape).Key('Q');
+    HeaderEditor(f.p());
+    EXPECT_EQ(f.EventsShowing(c.message), 1);
+    EXPECT_EQ(f.term.Remaining(), 0u);
+    EXPECT_EQ(f.p().file.workingHeader, before);
+    EXPECT_EQ(f.p().file.fields[1]->bytes, name);
+    EXPECT_EQ(f.p().file.fields[2]->bytes, qty);
+    EXPECT_FALSE(f.p().State(HeaderDirty));
+  }
+}
+
 TEST_F(Editor, FieldCountSetsTheHeaderLengthAndMakesDescriptors) {
   TableBuilder t;
   t.Version(0x8B).Field("A", 'C', 1).Field("B", 'C', 1).Field("C", 'C', 1).Field("D", 'C', 1).Field("E", 'C', 1);
