@@ -1,5 +1,6 @@
 // The header form of the header editor and the procedures bound to its
 // cells: each accepted change goes straight into the working header.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -318,7 +319,9 @@ Form BuildHeaderForm(Program& p) {
   form.fields.push_back(MakeCell(kCellFieldCount, 3, 59, 11, FieldKind::kText, Number(p.file.fieldCount), "chg_fld_count"));
   form.fields.push_back(MakeCell(kCellReserved, 4, 18, 20, FieldKind::kDisplay, ReservedText(h), ""));
   for (int c = 0; c < 4; ++c) label(kRowLabels[c], kTableHeadRow, kRowCells[c].column);
-  for (int row = 0; row <= p.file.fieldCount; ++row) AddRow(p, form, row);
+  // A damaged header may count more fields than any table can hold.
+  const int rows = std::min(p.file.fieldCount, static_cast<int>(kFieldTableSize) - 1);
+  for (int row = 0; row <= rows; ++row) AddRow(p, form, row);
   return form;
 }
 
