@@ -16,6 +16,7 @@ constexpr int kMessageInformation = 25;
 constexpr int kMessageNoRepairChosen = 450;
 constexpr int kCommandPalette = 6;
 constexpr int kMemoMenu = 40;
+constexpr int kReportBackdropRow = 1;
 
 enum Command : int {
   kFileMenu = 1,
@@ -69,6 +70,9 @@ void Interactive::EnableMenuItems(Menu& menu) {
 }
 
 void Interactive::Diagnose() {
+  // The reports stand from row 4 down: the panel is hidden whole beneath
+  // them rather than left showing its top rows, and shows again at the end.
+  const Backdrop backdrop(kit_, kReportBackdropRow);
   if (!p_.State(DiskChecked)) {
     CloseDataFile(p_);
     panel_.Blank();
@@ -80,9 +84,13 @@ void Interactive::Diagnose() {
     }
     // A file that cannot be opened again has been reported; there is
     // nothing to diagnose then.
-    if (OpenDataFileIfClosed(p_) != 0) return;
+    if (OpenDataFileIfClosed(p_) != 0) {
+      RefreshPanel();
+      return;
+    }
   }
   RunDiagnosis(p_);
+  RefreshPanel();
 }
 
 int Interactive::MenuAction(MenuCall& call) {
@@ -114,7 +122,10 @@ int Interactive::MenuAction(MenuCall& call) {
         panel_.Blank();
       }
       std::string chosen;
-      if (!ChooseInputFile(p_, kit_, chosen)) return kMenuStay;
+      if (!ChooseInputFile(p_, kit_, chosen)) {
+        if (panel_.Shown()) RefreshPanel();  // the closed file, not a blank box
+        return kMenuStay;
+      }
       p_.shell.inputFileName = chosen;
       [[fallthrough]];
     }
