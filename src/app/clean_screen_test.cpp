@@ -89,6 +89,7 @@ TEST(CleanScreen, AfterEachWindowClosesTheScreenIsAFreshDrawOfWhatStaysOpen) {
     const char* name;
     std::function<void(ScriptedTerminal&)> keys;
     const char* screenOfItsOwn = nullptr;
+    bool checkDisk = false;  // the diagnosis first tries the disk (refused on this drive)
   } steps[] = {
       {"nothing but the table opened", [](ScriptedTerminal&) {}},
       {"byte editor, left with Esc",
@@ -100,6 +101,11 @@ TEST(CleanScreen, AfterEachWindowClosesTheScreenIsAFreshDrawOfWhatStaysOpen) {
       {"diagnosis report, closed with Enter",
        [&](ScriptedTerminal& t) { t.Key(AltKey('D')).Key('d').Key(kKeyEnter).Key(kKeyEscape).Key(up); },
        "No repairs necessary"},
+      {"disk check refused in a message box, then the report",
+       [&](ScriptedTerminal& t) {
+         t.Key(AltKey('D')).Key('d').Key(kKeyEnter).Key(kKeyEnter).Key(kKeyEscape).Key(up);
+       },
+       "No repairs necessary", true},
       {"message window over the panel",
        [&](ScriptedTerminal& t) { t.Key(AltKey('D')).Key('i').Key(kKeyEnter).Key(kKeyEscape).Key(up); }},
       {"message box over the panel",
@@ -122,7 +128,7 @@ TEST(CleanScreen, AfterEachWindowClosesTheScreenIsAFreshDrawOfWhatStaysOpen) {
   for (const Step& step : steps) {
     ShellFixture f;
     f.Put("T.DBF", Table());
-    f.p().OptionFlags |= kOptNoDiskCheck;
+    if (!step.checkDisk) f.p().OptionFlags |= kOptNoDiskCheck;
     OpenTable(f.term);
     step.keys(f.term);
     EXPECT_THROW(f.RunAll(), ScriptEnded) << step.name;

@@ -90,8 +90,14 @@ int FirstNumber(const std::string& parameters) {
   return number;
 }
 
-std::optional<int> Known(int key) {
-  if (key == 0) return std::nullopt;
+bool IsFunctionKey(int key) { return (key >= kKeyF1 && key <= kKeyF10) || key == kKeyF11 || key == kKeyF12; }
+
+// The key, or nothing for none; with Shift, Ctrl or Alt held a cursor key
+// stays itself, while a function key is another key, which the PC keyboard
+// gives a code of its own that nothing here answers (curses too reports
+// Shift+F1 as F13).
+std::optional<int> Known(int key, bool modified = false) {
+  if (key == 0 || (modified && IsFunctionKey(key))) return std::nullopt;
   return key;
 }
 
@@ -116,12 +122,14 @@ std::optional<int> ReadControlSequence(KeyByteSource& source) {
   while (b != kNoByte && IsIntermediate(b)) b = source.Next();
   if (b == kNoByte || !IsFinal(b) || parameters.size() >= kLongestSequence) return std::nullopt;
   if (!parameters.empty() && parameters[0] >= '<') return std::nullopt;  // private: mouse and the like
-  if (b == '~' || b == '^' || b == '$' || b == '@') return Known(NumberedKey(FirstNumber(parameters)));
-  return Known(LetterKey(b));
+  const bool modified = parameters.find(';') != std::string::npos;
+  if (b == '~') return Known(NumberedKey(FirstNumber(parameters)), modified);
+  if (b == '^' || b == '$' || b == '@') return Known(NumberedKey(FirstNumber(parameters)), true);
+  return Known(LetterKey(b), modified);
 }
 
 // After ESC O : the application-mode cursor keys, F1..F4 and the keypad,
-// with modifier digits (ESC O 5 P) passed over. ESC O alone is Alt+O.
+// perhaps with modifier digits (ESC O 5 A). ESC O alone is Alt+O.
 std::optional<int> ReadSingleShift(KeyByteSource& source) {
   int b = source.Next();
   if (b == kNoByte) return AltKey('O');
@@ -130,7 +138,7 @@ std::optional<int> ReadSingleShift(KeyByteSource& source) {
     if (++digits > kLongestSequence) return std::nullopt;
     b = source.Next();
   }
-  if (const int key = LetterKey(b)) return key;
+  if (const int key = LetterKey(b)) return Known(key, digits > 0);
   return Known(KeypadKey(b));
 }
 

@@ -87,7 +87,9 @@ TEST(KeySequences, TerminalFormsBecomeTheirKeys) {
       {"\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~",
        {kKeyF5, kKeyF6, kKeyF7, kKeyF8, kKeyF9, kKeyF10}, "F5-F10"},
       {"\x1b[23~\x1b[24~", {kKeyF11, kKeyF12}, "F11, F12"},
-      {"\x1b[1;2P", {kKeyF1}, "xterm F1 with Shift held"},
+      {"\x1b[1;2P", {none}, "xterm F1 with Shift held: another key"},
+      {"\x1b[15;5~", {none}, "F5 with Ctrl held: another key"},
+      {"\x1b[11^", {none}, "rxvt F1 with Ctrl held: another key"},
       // Unknown sequences are swallowed whole, never an Escape and litter.
       {"\x1b[99~a", {none, 'a'}, "no key has number 99"},
       {"\x1b[25~", {none}, "F13"},
