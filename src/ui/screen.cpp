@@ -34,25 +34,21 @@ void Screen::Store(int level, int row, int column, Cell cell) {
 
 Cell Screen::Composed(int row, int column) const {
   for (size_t i = layers_.size(); i-- > 0;)
-    if (layers_[i].Covers(row, column)) {
-      const Layer& l = layers_[i];
-      return l.cells[static_cast<size_t>((row - l.row) * l.width + (column - l.column))];
-    }
+    if (layers_[i].Covers(row, column)) return layers_[i].At(row, column);
   return ground_[Index(row, column)];
+}
+
+int Screen::LevelFor(int row, int column) const {
+  const int target = Find(target_);
+  if (target >= 0 && layers_[static_cast<size_t>(target)].Covers(row, column)) return target;
+  for (size_t i = layers_.size(); i-- > 0;)
+    if (layers_[i].Covers(row, column)) return static_cast<int>(i);
+  return -1;
 }
 
 void Screen::Put(int row, int column, uint8_t ch, uint8_t attr) {
   if (!Inside(row, column)) return;
-  int level = Find(target_);
-  if (level < 0 || !layers_[static_cast<size_t>(level)].Covers(row, column)) {
-    level = -1;
-    for (size_t i = layers_.size(); i-- > 0;)
-      if (layers_[i].Covers(row, column)) {
-        level = static_cast<int>(i);
-        break;
-      }
-  }
-  Store(level, row, column, Cell{ch, attr});
+  Store(LevelFor(row, column), row, column, Cell{ch, attr});
 }
 
 void Screen::Write(int row, int column, std::string_view text, uint8_t attr) {
@@ -65,8 +61,13 @@ void Screen::Fill(int row, int column, int height, int width, uint8_t ch, uint8_
 }
 
 void Screen::Paint(int row, int column, int width, uint8_t attr) {
-  for (int c = column; c < column + width; ++c)
-    if (Inside(row, c)) Put(row, c, cells_[Index(row, c)].ch, attr);
+  for (int c = column; c < column + width; ++c) {
+    if (!Inside(row, c)) continue;
+    const int level = LevelFor(row, c);
+    Cell cell = level < 0 ? ground_[Index(row, c)] : layers_[static_cast<size_t>(level)].At(row, c);
+    cell.attr = attr;
+    Store(level, row, c, cell);
+  }
 }
 
 void Screen::AddLayer(int key, int row, int column, int height, int width, bool atBottom) {

@@ -74,11 +74,17 @@ class Screen {
       return r >= row && r < row + height && c >= column && c < column + width;
     }
     Cell& At(int r, int c) { return cells[static_cast<size_t>((r - row) * width + (c - column))]; }
+    const Cell& At(int r, int c) const {
+      return cells[static_cast<size_t>((r - row) * width + (c - column))];
+    }
   };
 
   size_t Index(int row, int column) const { return static_cast<size_t>(row * columns_ + column); }
   // Index of layer `key` in layers_, or -1.
   int Find(int key) const;
+  // Where a write by screen position lands: the target layer if it covers
+  // the cell, else the topmost that does, else the ground (-1).
+  int LevelFor(int row, int column) const;
   // Writes into layers_[level] (-1: the ground) and shows the cell when no
   // higher layer covers it.
   void Store(int level, int row, int column, Cell cell);
