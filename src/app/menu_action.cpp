@@ -72,8 +72,8 @@ void Interactive::EnableMenuItems(Menu& menu) {
 }
 
 void Interactive::Diagnose() {
-  // The reports stand from row 4 down: the panel is hidden whole beneath
-  // them rather than left showing its top rows, and shows again at the end.
+  // The reports stand from row 4 down: the panel is hidden rather than left
+  // showing its top rows above them.
   const Backdrop backdrop(kit_, kReportBackdropRow);
   if (!p_.State(DiskChecked)) {
     CloseDataFile(p_);
