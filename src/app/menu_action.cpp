@@ -18,7 +18,7 @@ constexpr int kMessageInformation = 25;
 constexpr int kMessageNoRepairChosen = 450;
 constexpr int kCommandPalette = 6;
 constexpr int kMemoMenu = 40;
-constexpr int kReportBackdropRow = 1;
+constexpr int kScreenBackdropRow = 1;  // below the menu bar
 
 enum Command : int {
   kFileMenu = 1,
@@ -74,7 +74,7 @@ void Interactive::EnableMenuItems(Menu& menu) {
 void Interactive::Diagnose() {
   // The reports stand from row 4 down: the panel is hidden rather than left
   // showing its top rows above them.
-  const Backdrop backdrop(kit_, kReportBackdropRow);
+  const Backdrop backdrop(kit_, kScreenBackdropRow);
   if (!p_.State(DiskChecked)) {
     CloseDataFile(p_);
     panel_.Blank();
@@ -152,10 +152,14 @@ int Interactive::MenuAction(MenuCall& call) {
       if (p_.RepairCode != 0) ExecuteRepair(p_, p_.RepairCode);
       else p_.ui.MessageBoxApp(kMessageNoRepairChosen);
       break;
-    case kRecordEdit:
+    case kRecordEdit: {
+      // An editor of its own: its hint row and form would leave parts of
+      // the panel showing around them.
+      const Backdrop backdrop(kit_, kScreenBackdropRow);
       RecordRepair(p_, RecordRepairMode::kEdit);
       RefreshPanel();
       break;
+    }
     case kBinaryEdit:
       BinaryEdit(p_);
       RefreshPanel();
