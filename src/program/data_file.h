@@ -15,6 +15,9 @@ struct DataFile {
   DosHandle inputHandle = 0;
   DosHandle workHandle = 0;  // the input file, or the output copy
   uint32_t fileSize = 0;     // of the working file
+  // The output copy exists and holds the work: the next open goes on in it
+  // instead of making it afresh (set by CloseDataFileKeepingCopy).
+  bool resumeCopy = false;
   DbfHeader workingHeader;   // what repairs change and WriteHeader writes
   DbfHeader fileHeader;      // as last read from the file
   FieldTable fields;
@@ -29,6 +32,10 @@ struct DataFile {
   // Bumped whenever FieldTable or the field count changes, so that compiled
   // record rules know when to rebuild.
   uint32_t fieldGeneration = 0;
+  // Where the records begin in the working file when the header editor
+  // changed the header's length (0 otherwise): the next header write moves
+  // them behind the new header.
+  uint32_t recordsMovedFrom = 0;
 };
 
 }  // namespace vornhelm
