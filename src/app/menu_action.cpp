@@ -4,6 +4,7 @@
 #include "dbf/data_file_access.h"
 #include "diagnosis/diagnosis.h"
 #include "disk/disk_diagnosis.h"
+#include "disk/disk_repairs.h"
 #include "ui/boxes.h"
 #include "viewer/editors.h"
 
@@ -74,9 +75,9 @@ void Interactive::Diagnose() {
     panel_.Blank();
     const int disk = DiskDiagnosis(p_);
     p_.SetState(DiskChecked);
-    if (disk != 0) {
-      if (p_.RepairCode == kRepairExternal) NotAvailable("External repair");
-      else if (p_.RepairCode == kRepairUncrossLink) NotAvailable("Un-cross-link");
+    if (disk == 1) {  // the user accepted the offered repair
+      if (p_.RepairCode == kRepairExternal) ExternalRepair(p_, kExternalFromMenu);
+      else if (p_.RepairCode == kRepairUncrossLink) UncrossLink(p_);
     }
     // A file that cannot be opened again has been reported; there is
     // nothing to diagnose then.
@@ -129,9 +130,9 @@ int Interactive::MenuAction(MenuCall& call) {
     case kEofRemoval: NotAvailable("End-of-file mark removal"); break;
     case kRecordRepair: NotAvailable("Record repair"); break;
     case kHeaderRepair: NotAvailable("Header repair"); break;
-    case kExternalRepair: NotAvailable("External repair"); break;
+    case kExternalRepair: ExternalRepair(p_, kExternalFromMenu); break;
     case kMemoRepair: NotAvailable("Memo repair"); break;
-    case kUncrossLink: NotAvailable("Un-cross-link"); break;
+    case kUncrossLink: UncrossLink(p_); break;
     case kRunRecommended:
       if (p_.RepairCode != 0) ExecuteRepair(p_, p_.RepairCode);
       else p_.ui.MessageBoxApp(kMessageNoRepairChosen);
@@ -147,8 +148,8 @@ int Interactive::MenuAction(MenuCall& call) {
       break;
     case kHeaderEditor: NotAvailable("The header editor"); break;
     case kInformation: MessageWindow(kit_, kit_.AppMessage(kMessageInformation)); break;
-    case kAutoUnzap: NotAvailable("Automatic unzap"); break;
-    case kManualUnzap: NotAvailable("Manual unzap"); break;
+    case kAutoUnzap: AutomaticUnzap(p_); break;
+    case kManualUnzap: ManualUnzap(p_); break;
     case kMemoExport: NotAvailable("Memo export"); break;
     case kMemoScan: NotAvailable("The memo pointer scan"); break;
     default:

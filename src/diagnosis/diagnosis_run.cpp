@@ -3,6 +3,7 @@
 #include "program/program.h"
 #include "diagnosis/diagnosis.h"
 #include "diagnosis/record_tests.h"
+#include "disk/disk_repairs.h"
 #include "viewer/view_mode.h"
 #include "viewer/view_window.h"
 
@@ -94,8 +95,8 @@ void ExecuteRepair(Program& p, uint16_t code) {
     case kRepairEofRemoval:
     case kRepairRecords:
     case kRepairHeader:
-    case kRepairExternal:
-    case kRepairUncrossLink:
+    case kRepairExternal: ExternalRepair(p, kExternalFromMenu); break;
+    case kRepairUncrossLink: UncrossLink(p); break;
     case kRepairMemo:
       p.ui.MessageBox("This repair is not available yet in this version.");
       break;
