@@ -14,6 +14,7 @@
 #include "testing/fat_image_builder.h"
 #include "testing/fat_program.h"
 #include "testing/table_volume.h"
+#include "testing/tmux_session.h"
 
 namespace vornhelm {
 namespace {
@@ -67,7 +68,7 @@ bool StartsWith(const std::vector<uint8_t>& whole, const std::vector<uint8_t>& s
   return whole.size() >= start.size() && std::equal(start.begin(), start.end(), whole.begin());
 }
 
-std::string Image(const TempDir& dir, const Volume& v) {
+std::string Image(const testing_fat::TempDir& dir, const Volume& v) {
   const std::string path = dir.File("disk.img");
   MakeFatWithTool(path, v.fatBits, v.kilobytes, v.options);
   ToolPutFile(path, "FIRST.TXT", PatternBytes(3000, 1));
@@ -77,7 +78,7 @@ std::string Image(const TempDir& dir, const Volume& v) {
 class DiskRepairOracle : public ::testing::TestWithParam<Volume> {};
 
 TEST_P(DiskRepairOracle, LostClustersAreJoinedBackInPlace) {
-  TempDir dir;
+  testing_fat::TempDir dir;
   const std::vector<uint8_t> table = PythonTable(dir.path(), "t", 400, GetParam().fatBits == 12);
   const std::string path = Image(dir, GetParam());
   ToolPutFile(path, "T.DBF", table);
@@ -97,7 +98,7 @@ TEST_P(DiskRepairOracle, LostClustersAreJoinedBackInPlace) {
 }
 
 TEST_P(DiskRepairOracle, RecoveryFilesJoinIntoTheOutputFile) {
-  TempDir dir;
+  testing_fat::TempDir dir;
   const std::vector<uint8_t> table = PythonTable(dir.path(), "t", 400, GetParam().fatBits == 12);
   const std::string path = Image(dir, GetParam());
   ToolPutFile(path, "T.DBF", table);
@@ -125,7 +126,7 @@ TEST_P(DiskRepairOracle, RecoveryFilesJoinIntoTheOutputFile) {
 }
 
 TEST_P(DiskRepairOracle, AutomaticUnzapBringsBackAnEmptiedTable) {
-  TempDir dir;
+  testing_fat::TempDir dir;
   const std::vector<uint8_t> table = PythonTable(dir.path(), "t", 300, GetParam().fatBits == 12);
   const std::string path = Image(dir, GetParam());
   ToolPutFile(path, "T.DBF", table);
@@ -152,7 +153,7 @@ TEST_P(DiskRepairOracle, AutomaticUnzapBringsBackAnEmptiedTable) {
 // B's chain runs into A's cluster: A, sound, keeps it and B is cut. Then A's
 // chain runs into B's: A, damaged, is cut and its lost tail joined again.
 TEST_P(DiskRepairOracle, CrossLinksAreUndone) {
-  TempDir dir;
+  testing_fat::TempDir dir;
   const std::vector<uint8_t> a = PythonTable(dir.path(), "a", 300, false);
   const std::vector<uint8_t> b = PythonTable(dir.path(), "b", 200, false);
   const std::string path = Image(dir, GetParam());
@@ -190,7 +191,7 @@ TEST_P(DiskRepairOracle, CrossLinksAreUndone) {
 
 // No or Esc at every question leaves every byte of the image as it was.
 TEST_P(DiskRepairOracle, DecliningChangesNothing) {
-  TempDir dir;
+  testing_fat::TempDir dir;
   const std::vector<uint8_t> a = PythonTable(dir.path(), "a", 300, false);
   const std::string path = Image(dir, GetParam());
   ToolPutFile(path, "A.DBF", a);
@@ -234,6 +235,44 @@ TEST_P(DiskRepairOracle, DecliningChangesNothing) {
       EXPECT_EQ(FatImage::Load(path) == before, true);
     }
   }
+}
+
+// The real program at a terminal: drive A: is the image of an emptied table;
+// change to A:, open the table, Repair / Automatic unzap, leave.
+TEST(DiskRepairScreen, AutomaticUnzapAtTheTerminal) {
+  ASSERT_TRUE(IsExecutable(kTmux)) << "tmux is missing; scripts/setup installs it";
+  vornhelm::TempDir dir;
+  const std::string path = (dir / "disk.img").string();
+  const std::vector<uint8_t> table = PythonTable(dir.path().string(), "t", 300, false);
+  MakeFatWithTool(path, 12, 1440, "-f 2 -r 224 -S 512 -s 1");
+  ToolPutFile(path, "T.DBF", table);
+  FatImage image(FatImage::Load(path));
+  ZapTable(image, "T.DBF");
+  image.Save(path);
+
+  TmuxSession tmux(dir, "--drive=A:" + path);
+  ASSERT_TRUE(tmux.Started());
+  const std::vector<std::pair<std::string, std::vector<std::string>>> steps = {
+      {"Press the ENTER key to continue...", {"Enter"}},
+      {"Change directory", {"c"}},
+      {"New working directory", {"A:\\", "Enter"}},
+      {"Select input file", {"s"}},
+      {"T.DBF", {"Enter"}},
+      {"Record length       ", {"Escape", "M-r"}},
+      {"Automatic unzap", {"a"}},
+      {"300 records recovered", {"Enter"}},
+      {"Updating complete.", {"Enter", "Escape"}},
+      {"Record count        300", {"M-f"}},
+      {"Exit", {"x"}},
+      {"Do you really want to leave VORNHELM?", {"y"}},
+      {"EXIT=0", {}},
+  };
+  for (const auto& [shown, keys] : steps) {
+    ASSERT_TRUE(tmux.WaitFor(shown)) << shown << "\n" << tmux.Screen();
+    tmux.Keys(keys);
+  }
+  EXPECT_EQ(Readers(dir.path().string(), ToolGetFile(path, "T.DBF")), Readers(dir.path().string(), table));
+  EXPECT_EQ(FsckCheck(path).exitCode, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Volumes, DiskRepairOracle, ::testing::ValuesIn(kVolumes),
