@@ -4,6 +4,8 @@
 #include "diagnosis/diagnosis.h"
 #include "diagnosis/record_tests.h"
 #include "disk/disk_repairs.h"
+#include "repair/eof_removal.h"
+#include "repair/record_repair.h"
 #include "viewer/view_mode.h"
 #include "viewer/view_window.h"
 
@@ -92,8 +94,8 @@ void ExecuteRepair(Program& p, uint16_t code) {
       if (p.refreshInformationPanel) p.refreshInformationPanel(p);
       break;
     }
-    case kRepairEofRemoval:
-    case kRepairRecords:
+    case kRepairEofRemoval: EofRemoval(p); break;
+    case kRepairRecords: RecordRepairThenRecount(p); break;
     case kRepairHeader:
     case kRepairExternal: ExternalRepair(p, kExternalFromMenu); break;
     case kRepairUncrossLink: UncrossLink(p); break;
