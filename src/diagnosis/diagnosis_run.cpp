@@ -86,7 +86,8 @@ void ExecuteRepair(Program& p, uint16_t code) {
     case kRepairRecordCount: {
       DbfHeader& h = p.file.workingHeader;
       if (h.recordLength == 0) break;
-      h.recordCount = (p.file.fileSize - h.headerLength) / h.recordLength;
+      // A file no longer than its header holds no record (the difference must not wrap).
+      h.recordCount = p.file.fileSize > h.headerLength ? (p.file.fileSize - h.headerLength) / h.recordLength : 0;
       p.SetState(HeaderDirty);
       p.DamageFlags &= ~(BadFieldData | BadCharData | DataAreaShort | BadDeleteFlag | BadDecimalPoint | NoEofMark |
                          CountTooLarge);

@@ -67,6 +67,16 @@ TEST(Diagnosis, CountLargerThanTheDataIsReset) {
   EXPECT_TRUE(d.t.p.State(HeaderDirty));
 }
 
+// A header that claims more bytes than the file holds leaves no record to
+// count: the reset gives 0, not a wrapped difference.
+TEST(Diagnosis, CountResetOnAFileShorterThanItsHeaderIsZero) {
+  Diagnosed d(Goods(2).Build());
+  d.t.p.file.workingHeader.headerLength = static_cast<uint16_t>(d.t.p.file.fileSize + 32);
+  ExecuteRepair(d.t.p, kRepairRecordCount);
+  EXPECT_EQ(d.t.p.file.workingHeader.recordCount, 0u);
+  EXPECT_EQ(d.t.ui.Dialogs().back(), "box: Record count set to 0.");
+}
+
 TEST(Diagnosis, ShortDataOnADamagedDiskRecommendsExternalRepair) {
   auto table = Goods(4).Row({"bad\x01", "1.5"}).RecordCount(9).Build();
   Diagnosed d(table, DiskChecked);

@@ -237,13 +237,16 @@ TEST_P(DiskRepairOracle, DecliningChangesNothing) {
   }
 }
 
-// The real program at a terminal: drive A: is the image of an emptied table;
-// change to A:, open the table, Repair / Automatic unzap, leave.
-TEST(DiskRepairScreen, AutomaticUnzapAtTheTerminal) {
+// The real program at a terminal (80 x 25), with drive A: the image of an
+// emptied table made by python3-dbf: it changes to A:, opens the table and
+// opens the Repair menu; `then` are the steps from there to the end.
+using Steps = std::vector<std::pair<std::string, std::vector<std::string>>>;
+
+void UnzapAtTheTerminal(int rows, Steps then) {
   ASSERT_TRUE(IsExecutable(kTmux)) << "tmux is missing; scripts/setup installs it";
   vornhelm::TempDir dir;
   const std::string path = (dir / "disk.img").string();
-  const std::vector<uint8_t> table = PythonTable(dir.path().string(), "t", 300, false);
+  const std::vector<uint8_t> table = PythonTable(dir.path().string(), "t", rows, false);
   MakeFatWithTool(path, 12, 1440, "-f 2 -r 224 -S 512 -s 1");
   ToolPutFile(path, "T.DBF", table);
   FatImage image(FatImage::Load(path));
@@ -252,27 +255,47 @@ TEST(DiskRepairScreen, AutomaticUnzapAtTheTerminal) {
 
   TmuxSession tmux(dir, "--drive=A:" + path);
   ASSERT_TRUE(tmux.Started());
-  const std::vector<std::pair<std::string, std::vector<std::string>>> steps = {
+  Steps steps = {
       {"Press the ENTER key to continue...", {"Enter"}},
       {"Change directory", {"c"}},
       {"New working directory", {"A:\\", "Enter"}},
       {"Select input file", {"s"}},
       {"T.DBF", {"Enter"}},
       {"Record length       ", {"Escape", "M-r"}},
-      {"Automatic unzap", {"a"}},
-      {"300 records recovered", {"Enter"}},
-      {"Updating complete.", {"Enter", "Escape"}},
-      {"Record count        300", {"M-f"}},
+  };
+  steps.insert(steps.end(), then.begin(), then.end());
+  const Steps leave = {
+      {"Record count        " + std::to_string(rows), {"M-f"}},
       {"Exit", {"x"}},
       {"Do you really want to leave VORNHELM?", {"y"}},
       {"EXIT=0", {}},
   };
+  steps.insert(steps.end(), leave.begin(), leave.end());
   for (const auto& [shown, keys] : steps) {
     ASSERT_TRUE(tmux.WaitFor(shown)) << shown << "\n" << tmux.Screen();
     tmux.Keys(keys);
   }
+  EXPECT_EQ(ToolGetFile(path, "T.DBF"), table);
   EXPECT_EQ(Readers(dir.path().string(), ToolGetFile(path, "T.DBF")), Readers(dir.path().string(), table));
   EXPECT_EQ(FsckCheck(path).exitCode, 0);
+}
+
+TEST(DiskRepairScreen, AutomaticUnzapAtTheTerminal) {
+  UnzapAtTheTerminal(300, {{"Automatic unzap", {"a"}},
+                           {"300 records recovered", {"Enter"}},
+                           {"Updating complete.", {"Enter", "Escape"}}});
+}
+
+// A smaller table: Add cluster four times takes the clusters ZAP freed, and
+// Finish writes them.
+TEST(DiskRepairScreen, ManualUnzapAddsClustersAndFinishes) {
+  UnzapAtTheTerminal(40, {{"Manual unzap", {"n"}},
+                          {"Records recovered so far: 6 ", {"a"}},
+                          {"Records recovered so far: 15 ", {"a"}},
+                          {"Records recovered so far: 23 ", {"a"}},
+                          {"Records recovered so far: 32 ", {"a"}},
+                          {"Records recovered so far: 40 ", {"f"}},
+                          {"40 records recovered. update header and directory", {"y", "Escape"}}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Volumes, DiskRepairOracle, ::testing::ValuesIn(kVolumes),

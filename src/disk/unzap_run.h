@@ -9,6 +9,9 @@ namespace vornhelm {
 
 struct Program;
 
+// Start's answer for a manual unzap that stops without failing.
+constexpr int kUnzapStopped = -1;
+
 struct UnzapRun {
   Program& p;
   uint32_t recordLength = 0;  // rl

@@ -39,7 +39,7 @@ int UnzapRun::Start(bool automatic) {
   if (OpenDataFileIfClosed(p) != 0) return kRepairOpenFailed;
   if (!automatic && p.State(OutputCopy)) {
     p.ui.MessageBox("ERROR: Separate output file not allowed when using unzap.");
-    return kRepairOpenFailed;
+    return kUnzapStopped;
   }
   LoadHeader(p, LoadMode::kRecheck);
   if (!p.State(HeaderValid)) {
