@@ -239,10 +239,11 @@ TEST_P(DiskRepairOracle, DecliningChangesNothing) {
 
 // The real program at a terminal (80 x 25), with drive A: the image of an
 // emptied table made by python3-dbf: it changes to A:, opens the table and
-// opens the Repair menu; `then` are the steps from there to the end.
+// opens the Repair menu; `then` are the steps from there to the end. With
+// `restored` the table must come back whole, else the image stay as it was.
 using Steps = std::vector<std::pair<std::string, std::vector<std::string>>>;
 
-void UnzapAtTheTerminal(int rows, Steps then) {
+void UnzapAtTheTerminal(int rows, Steps then, bool restored = true) {
   ASSERT_TRUE(IsExecutable(kTmux)) << "tmux is missing; scripts/setup installs it";
   vornhelm::TempDir dir;
   const std::string path = (dir / "disk.img").string();
@@ -252,6 +253,7 @@ void UnzapAtTheTerminal(int rows, Steps then) {
   FatImage image(FatImage::Load(path));
   ZapTable(image, "T.DBF");
   image.Save(path);
+  const std::vector<uint8_t> zapped = FatImage::Load(path);
 
   TmuxSession tmux(dir, "--drive=A:" + path);
   ASSERT_TRUE(tmux.Started());
@@ -265,7 +267,7 @@ void UnzapAtTheTerminal(int rows, Steps then) {
   };
   steps.insert(steps.end(), then.begin(), then.end());
   const Steps leave = {
-      {"Record count        " + std::to_string(rows), {"M-f"}},
+      {"Record count        " + std::to_string(restored ? rows : 0), {"M-f"}},
       {"Exit", {"x"}},
       {"Do you really want to leave VORNHELM?", {"y"}},
       {"EXIT=0", {}},
@@ -274,6 +276,10 @@ void UnzapAtTheTerminal(int rows, Steps then) {
   for (const auto& [shown, keys] : steps) {
     ASSERT_TRUE(tmux.WaitFor(shown)) << shown << "\n" << tmux.Screen();
     tmux.Keys(keys);
+  }
+  if (!restored) {
+    EXPECT_TRUE(FatImage::Load(path) == zapped);
+    return;
   }
   EXPECT_EQ(ToolGetFile(path, "T.DBF"), table);
   EXPECT_EQ(Readers(dir.path().string(), ToolGetFile(path, "T.DBF")), Readers(dir.path().string(), table));
@@ -296,6 +302,26 @@ TEST(DiskRepairScreen, ManualUnzapAddsClustersAndFinishes) {
                           {"Records recovered so far: 32 ", {"a"}},
                           {"Records recovered so far: 40 ", {"f"}},
                           {"40 records recovered. update header and directory", {"y", "Escape"}}});
+}
+
+// Search takes the matching free clusters itself and goes on to Finish.
+TEST(DiskRepairScreen, ManualUnzapSearchFindsTheRest) {
+  UnzapAtTheTerminal(40, {{"Manual unzap", {"n"}},
+                          {"Records recovered so far: 6 ", {"s"}},
+                          {" 34 additional records recovered.", {"Enter"}},
+                          {"40 records recovered. update header and directory", {"y", "Escape"}}});
+}
+
+// No at Finish, then Esc with clusters added and Yes to leaving without
+// writing them: nothing reaches the disk.
+TEST(DiskRepairScreen, ManualUnzapLeftWithoutFinishingWritesNothing) {
+  UnzapAtTheTerminal(40, {{"Manual unzap", {"n"}},
+                          {"Records recovered so far: 6 ", {"a"}},
+                          {"Records recovered so far: 15 ", {"f"}},
+                          {"15 records recovered. update header and directory", {"n"}},
+                          {"Records recovered so far: 15 ", {"Escape"}},
+                          {"Clusters were added but not yet written", {"y", "Escape"}}},
+                     false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Volumes, DiskRepairOracle, ::testing::ValuesIn(kVolumes),
