@@ -269,7 +269,10 @@ TEST_F(RecordRepairOracle, EndOfFileMarksAtRecordStarts) {
     damaged[l.Start(5)] = damaged[l.Start(17)] = 0x1A;
     const fs::path shown = dir / ("eof_" + s.name);
     WriteBytes(shown, damaged);
-    EXPECT_EQ(Readers(shown)[0].size(), 4u) << "dbfread stops at the first mark";
+    const CommandResult early = RunCommand(
+        {kPython.string(), "-c", "import dbfread, sys\nprint(len(list(dbfread.DBF(sys.argv[1]))))", shown.string()},
+        dir.path());
+    EXPECT_EQ(early.out, "4\n") << "dbfread stops at the first mark";
     for (bool copy : {false, true}) {
       const fs::path repaired = Repair(s, damaged, copy, [](HostRun& run) { EofRemoval(run.p); });
       ExpectDataArea(ReadBytes(repaired), s.bytes);
