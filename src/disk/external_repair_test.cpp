@@ -54,6 +54,23 @@ TEST(ExternalRepair, LostClustersJoinTheTableInPlace) {
   }
 }
 
+// Two lost chains where the first ends in an end-of-chain mark: that one is
+// the last taken, and the table is joined up to its end only.
+TEST(ExternalRepair, AChainEndingInAnEndMarkIsTheLastTaken) {
+  CutTable t(5);
+  const std::vector<uint32_t> chain = t.image.ChainOf(t.image.FirstCluster("T.DBF"));
+  t.image.SetFat(chain[0], t.image.EndOfChain());
+  t.image.SetFat(chain[2], t.image.EndOfChain());
+  FatProgram f(t.image.Bytes());
+  OpenAfterDiskCheck(f.p, "T.DBF");
+  ASSERT_EQ(f.p.disk.findings.size(), 3u);  // the size error and two lost chains
+  ASSERT_EQ(ExternalRepair(f.p, kExternalFromMenu), 0);
+  const FatImage after(VolumeBytes(f.p));
+  EXPECT_EQ(after.ChainOf(chain[0]), (std::vector<uint32_t>{chain[0], chain[1], chain[2]}));
+  EXPECT_EQ(after.FileSize("T.DBF"), 3 * 512u);
+  EXPECT_EQ(after.Fat(chain[3]), chain[4]);  // still lost
+}
+
 TEST(ExternalRepair, NoAtTheQuestionLeavesTheVolumeAsItWas) {
   CutTable t(2);
   FatProgram f(t.image.Bytes());
