@@ -6,6 +6,8 @@
 #include "disk/disk_diagnosis.h"
 #include "disk/disk_repairs.h"
 #include "repair/eof_removal.h"
+#include "repair/header_editor.h"
+#include "repair/header_repair.h"
 #include "repair/record_repair.h"
 #include "ui/boxes.h"
 #include "viewer/editors.h"
@@ -134,7 +136,10 @@ int Interactive::MenuAction(MenuCall& call) {
       RecordRepairThenRecount(p_);
       RefreshPanel();
       break;
-    case kHeaderRepair: NotAvailable("Header repair"); break;
+    case kHeaderRepair:
+      HeaderRepair(p_);
+      RefreshPanel();
+      break;
     case kExternalRepair: ExternalRepair(p_, kExternalFromMenu); break;
     case kMemoRepair: NotAvailable("Memo repair"); break;
     case kUncrossLink: UncrossLink(p_); break;
@@ -154,7 +159,10 @@ int Interactive::MenuAction(MenuCall& call) {
       ByteEditor(p_);
       RefreshPanel();
       break;
-    case kHeaderEditor: NotAvailable("The header editor"); break;
+    case kHeaderEditor:
+      HeaderEditor(p_);
+      RefreshPanel();
+      break;
     case kInformation: MessageWindow(kit_, kit_.AppMessage(kMessageInformation)); break;
     case kAutoUnzap: AutomaticUnzap(p_); break;
     case kManualUnzap: ManualUnzap(p_); break;

@@ -139,11 +139,9 @@ TEST(MenuAction, CommandsThatAnswerWithAMessage) {
   } cases[] = {
       {28, "No repair is recommended."},  // message 450 while RepairCode is 0
       {34, "VORNHELM examines a dBASE"},  // message 25 in the message window
-      {24, "Header repair is not available yet in this version."},
       {25, "before running external repair"},  // the disk repairs need the disk diagnosis
       {26, "Memo repair is not available yet in this version."},
       {27, "before running Uncross repair"},
-      {33, "The header editor is not available yet in this version."},
       {36, "ERROR: file not zapped!"},
       {37, "Cannot perform disk checks or unzap on network drive."},  // a host directory
       {38, "Memo export is not available yet in this version."},

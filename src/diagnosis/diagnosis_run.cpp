@@ -6,6 +6,7 @@
 #include "disk/disk_repairs.h"
 #include "repair/eof_removal.h"
 #include "repair/record_repair.h"
+#include "repair/header_repair.h"
 #include "viewer/view_mode.h"
 #include "viewer/view_window.h"
 
@@ -97,7 +98,7 @@ void ExecuteRepair(Program& p, uint16_t code) {
     }
     case kRepairEofRemoval: EofRemoval(p); break;
     case kRepairRecords: RecordRepairThenRecount(p); break;
-    case kRepairHeader:
+    case kRepairHeader: HeaderRepair(p); break;
     case kRepairExternal: ExternalRepair(p, kExternalFromMenu); break;
     case kRepairUncrossLink: UncrossLink(p); break;
     case kRepairMemo:
