@@ -18,7 +18,7 @@ bool EscapePressed(Program& p) { return p.ui.KeyWaiting() && p.ui.ReadKey() == k
 
 }  // namespace
 
-void RunDiagnosis(Program& p) {
+uint32_t RunDiagnosisChecks(Program& p) {
   p.ui.StatusLine("Now checking file for damage");
   p.SetState(ViewerFrozen);
   p.DamageFlags &= ~EofInRecords;
@@ -32,6 +32,11 @@ void RunDiagnosis(Program& p) {
   if ((p.State(HeaderValid) && h.recordCount * uint32_t{h.recordLength} + h.headerLength > p.file.fileSize) ||
       p.dos.CriticalError())
     p.DamageFlags |= DataAreaShort;
+  return good;
+}
+
+void RunDiagnosis(Program& p) {
+  const uint32_t good = RunDiagnosisChecks(p);
   if (ShowDiagnosisReport(p, good, ReportMode::kFull) == 1) {
     if (p.RepairCode != 0) ExecuteRepair(p, p.RepairCode);
     else p.ui.MessageBoxApp(kMessageNoRepairChosen);
