@@ -3,6 +3,8 @@
 #include "program/program.h"
 #include "diagnosis/diagnosis.h"
 #include "diagnosis/record_tests.h"
+#include "repair/eof_removal.h"
+#include "repair/record_repair.h"
 #include "viewer/view_mode.h"
 #include "viewer/view_window.h"
 
@@ -96,8 +98,8 @@ void ExecuteRepair(Program& p, uint16_t code) {
       if (p.refreshInformationPanel) p.refreshInformationPanel(p);
       break;
     }
-    case kRepairEofRemoval:
-    case kRepairRecords:
+    case kRepairEofRemoval: EofRemoval(p); break;
+    case kRepairRecords: RecordRepairThenRecount(p); break;
     case kRepairHeader:
     case kRepairExternal:
     case kRepairUncrossLink:

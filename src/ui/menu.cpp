@@ -75,7 +75,7 @@ class MenuRun {
   int BarColumn(int index) const {
     int column = 1;
     for (int i = 0; i < index; ++i)
-      column += static_cast<int>(menu_.items[static_cast<size_t>(i)].label.size()) + 3;
+      column += static_cast<int>(menu_.items[static_cast<size_t>(i)].label.size()) + 2 + menu_.gap;
     return column;
   }
 
@@ -155,7 +155,7 @@ class MenuRun {
         RunForm(kit_, *form, options);
       }
     }
-    if (result == kMenuStay && item.code != 0) result = Call(kMenuChosen, item.code);
+    if (result == kMenuStay && (item.code != 0 || item.form.empty())) result = Call(kMenuChosen, item.code);
     kit_.DrawStatusBar();
     return result;
   }
@@ -180,6 +180,12 @@ class MenuRun {
   }
 
   int Key(int key) {
+    for (const MenuKey& bound : menu_.keys)
+      if (bound.key == key) {
+        ClosePull();
+        open_ = false;
+        return Call(kMenuChosen, bound.code);
+      }
     if (Count() == 0) return key == kKeyEscape ? Call(kMenuEscaped, 0) : kMenuStay;
     if (const char alt = AltLetter(key)) {
       for (int i = 0; i < Count(); ++i)
