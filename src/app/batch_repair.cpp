@@ -12,6 +12,8 @@
 #include "dos/dos_path.h"
 #include "memo/memo_header.h"
 #include "program/program.h"
+#include "repair/eof_removal.h"
+#include "repair/fix_record.h"
 #include "viewer/view_mode.h"
 #include "viewer/view_window.h"
 
@@ -20,10 +22,11 @@ namespace vornhelm {
 namespace {
 
 constexpr int kMessageSaveChanges = 46;
+constexpr int kMessageWriteHeader = 48;     // write the header into the input file?
 constexpr int kQuestionCountedRange = 433;  // EOF removal over the header's records?
 constexpr int kQuestionToEndOfFile = 434;   // EOF removal from the current record on?
 // Messages that say a write did not go through.
-constexpr int kWriteFailures[] = {35, 42, 50, 51};
+constexpr int kWriteFailures[] = {35, 42, 49, 50, 51};
 // One repair can uncover the next (the memo repair comes last of all);
 // more rounds than kinds of repair would mean one is not taking.
 constexpr int kMaxRounds = 4;
@@ -92,7 +95,11 @@ StepResult FixBadRecords(Program& p) {
     if (bad[i + 1] == bad[i] + 1)
       return {Step::kNotApplicable, "records " + std::to_string(bad[i]) + " and " + std::to_string(bad[i + 1]) +
                                         " are both bad: the records need re-alignment"};
-  return {Step::kNotApplicable, "the automatic record fix is not available yet in this version"};
+  for (const uint32_t r : bad) {
+    ViewGoTo(p, h.headerLength + (r - 1) * h.recordLength + 1u);
+    if (FixCurrentRecord(p) != 0) return {Step::kNotApplicable, "record " + std::to_string(r) + ": the header is corrupt"};
+  }
+  return {Step::kApplied, std::to_string(bad.size()) + " record(s) fixed."};
 }
 
 // The safe repair of `code` on the open table.
@@ -101,12 +108,18 @@ StepResult RunSafeRepair(Program& p, uint16_t code) {
     case kRepairRecordCount:
       ExecuteRepair(p, code);
       return {Step::kApplied, ""};
+    case kRepairEofRemoval:
+      // Its first question (the header's records) is answered Yes.
+      EofRemoval(p);
+      return {Step::kApplied, ""};
     case kRepairRecords: return FixBadRecords(p);
     default: return {Step::kNotApplicable, ""};
   }
 }
 
-bool SafeRepair(uint16_t code) { return code == kRepairRecordCount || code == kRepairRecords; }
+bool SafeRepair(uint16_t code) {
+  return code == kRepairRecordCount || code == kRepairEofRemoval || code == kRepairRecords;
+}
 
 bool WriteFailed(const HeadlessUi& ui) {
   return std::any_of(ui.appMessages.begin(), ui.appMessages.end(), [](int n) {
@@ -280,6 +293,7 @@ StepResult BatchRun::Apply(const Table& target, uint16_t code) {
   Program p(dos_, ui);
   PrepareHeadless(p, optionFlags_, target.directory, target.name);
   ui.Answer(kMessageSaveChanges, kConfirmYes);
+  ui.Answer(kMessageWriteHeader, kConfirmYes);
   ui.Answer(kQuestionCountedRange, kConfirmYes);
   ui.Answer(kQuestionToEndOfFile, kConfirmNo);
   if (OpenDataFile(p) != 0) return {Step::kFailed, target.Path() + ": " + Joined(ui.boxes)};
@@ -290,7 +304,11 @@ StepResult BatchRun::Apply(const Table& target, uint16_t code) {
   CloseDataFile(p);
   if (WriteFailed(ui) || dos_.CriticalError())
     return {Step::kFailed, target.Path() + " could not be written: " + Joined(ui.boxes)};
-  if (result.step == Step::kApplied) result.text = Joined(ui.boxes);
+  if (result.step == Step::kApplied) {
+    std::vector<std::string> said = ui.boxes;
+    if (!result.text.empty()) said.push_back(result.text);
+    result.text = Joined(said);
+  }
   return result;
 }
 
