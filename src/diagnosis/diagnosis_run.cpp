@@ -3,6 +3,7 @@
 #include "program/program.h"
 #include "diagnosis/diagnosis.h"
 #include "diagnosis/record_tests.h"
+#include "memo/memo_repair.h"
 #include "viewer/view_mode.h"
 #include "viewer/view_window.h"
 
@@ -91,12 +92,14 @@ void ExecuteRepair(Program& p, uint16_t code) {
       if (p.refreshInformationPanel) p.refreshInformationPanel(p);
       break;
     }
+    case kRepairMemo:
+      MemoRepair(p);
+      break;
     case kRepairEofRemoval:
     case kRepairRecords:
     case kRepairHeader:
     case kRepairExternal:
     case kRepairUncrossLink:
-    case kRepairMemo:
       p.ui.MessageBox("This repair is not available yet in this version.");
       break;
     default: break;
