@@ -11,6 +11,7 @@
 #include "diagnosis/record_tests.h"
 #include "dos/dos_path.h"
 #include "memo/memo_header.h"
+#include "memo/memo_repair.h"
 #include "program/program.h"
 #include "repair/eof_removal.h"
 #include "repair/fix_record.h"
@@ -113,12 +114,15 @@ StepResult RunSafeRepair(Program& p, uint16_t code) {
       EofRemoval(p);
       return {Step::kApplied, ""};
     case kRepairRecords: return FixBadRecords(p);
+    case kRepairMemo:
+      // Its failures are said in message boxes, which the caller reports.
+      return MemoRepair(p) == 0 ? StepResult{Step::kApplied, ""} : StepResult{Step::kFailed, "memo repair failed"};
     default: return {Step::kNotApplicable, ""};
   }
 }
 
 bool SafeRepair(uint16_t code) {
-  return code == kRepairRecordCount || code == kRepairEofRemoval || code == kRepairRecords;
+  return code == kRepairRecordCount || code == kRepairEofRemoval || code == kRepairRecords || code == kRepairMemo;
 }
 
 bool WriteFailed(const HeadlessUi& ui) {
@@ -304,6 +308,8 @@ StepResult BatchRun::Apply(const Table& target, uint16_t code) {
   CloseDataFile(p);
   if (WriteFailed(ui) || dos_.CriticalError())
     return {Step::kFailed, target.Path() + " could not be written: " + Joined(ui.boxes)};
+  if (result.step == Step::kFailed)
+    return {Step::kFailed, target.Path() + ": " + result.text + (ui.boxes.empty() ? "" : ": " + Joined(ui.boxes))};
   if (result.step == Step::kApplied) {
     std::vector<std::string> said = ui.boxes;
     if (!result.text.empty()) said.push_back(result.text);

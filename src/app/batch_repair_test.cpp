@@ -147,6 +147,20 @@ TEST(BatchRepair, CopiesTheMemoFileAndLeavesNoHalfCopyBehind) {
   std::vector<uint8_t> memo(1024, 0);
   memo[0] = 2;
   {
+    // A zeroed next free block is the memo repair's: the copy gets it back.
+    std::vector<uint8_t> zeroed = memo;
+    zeroed[0] = 0;
+    TestProgram t;
+    t.drive->MakeDirectory({"OUT"});
+    t.Put("M.DBF", TableBuilder().Version(0x83).Field("NOTE", 'M', 10).Row({"1"}).Build());
+    t.Put("M.DBT", zeroed);
+    EXPECT_EQ(Repair(t, {"M.DBF"}, ToDirectory("OUT")).code, 0) << t.console;
+    EXPECT_NE(t.console.find(" Done: Memo repair: Memo repair completed sucessfully.\n"), std::string::npos) << t.console;
+    ASSERT_NE(t.drive->FileBytes({"OUT", "M.DBT"}), nullptr);
+    EXPECT_EQ(*t.drive->FileBytes({"OUT", "M.DBT"}), memo);
+    EXPECT_EQ(t.FileBytes("M.DBT"), zeroed);
+  }
+  {
     TestProgram t;
     t.drive->MakeDirectory({"OUT"});
     t.Put("M.DBF", table);

@@ -89,9 +89,6 @@ void DiagnoseOpenTable(Program& p, HeadlessUi& ui, std::vector<uint8_t>& buffer,
   // A header too short to read sets no bit of its own.
   if (!d.headerValid && !(d.damage & HeaderDamageMask)) d.damage |= BadHeaderSize;
   d.repair = p.RepairCode;
-  // The report names the memo repair, but with nothing else to repair its
-  // closing line chooses "none needed"; the memo header is damaged all the same.
-  if (d.repair == kRepairNotNeeded && d.headerValid && (d.damage & MemoDamaged)) d.repair = kRepairMemo;
   d.recordCount = p.file.workingHeader.recordCount;
   d.goodRecords = good;
   d.noEofMark = EofMarkMissing(p);

@@ -4,6 +4,9 @@
 #include "dbf/data_file_access.h"
 #include "diagnosis/diagnosis.h"
 #include "disk/disk_diagnosis.h"
+#include "memo/memo_export.h"
+#include "memo/memo_repair.h"
+#include "memo/memo_scan.h"
 #include "repair/eof_removal.h"
 #include "repair/record_repair.h"
 #include "ui/boxes.h"
@@ -135,7 +138,10 @@ int Interactive::MenuAction(MenuCall& call) {
       break;
     case kHeaderRepair: NotAvailable("Header repair"); break;
     case kExternalRepair: NotAvailable("External repair"); break;
-    case kMemoRepair: NotAvailable("Memo repair"); break;
+    case kMemoRepair:
+      MemoRepair(p_);
+      RefreshPanel();
+      break;
     case kUncrossLink: NotAvailable("Un-cross-link"); break;
     case kRunRecommended:
       if (p_.RepairCode != 0) ExecuteRepair(p_, p_.RepairCode);
@@ -157,8 +163,8 @@ int Interactive::MenuAction(MenuCall& call) {
     case kInformation: MessageWindow(kit_, kit_.AppMessage(kMessageInformation)); break;
     case kAutoUnzap: NotAvailable("Automatic unzap"); break;
     case kManualUnzap: NotAvailable("Manual unzap"); break;
-    case kMemoExport: NotAvailable("Memo export"); break;
-    case kMemoScan: NotAvailable("The memo pointer scan"); break;
+    case kMemoExport: MemoExport(p_); break;
+    case kMemoScan: MemoPointerScan(p_); break;
     default:
       if (code >= kFirstOption && code <= kLastOption) RefreshPanel();
       break;

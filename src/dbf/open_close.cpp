@@ -1,5 +1,6 @@
 // OpenDataFile and CloseDataFile: the life of the working file.
 #include "dbf/data_file_access.h"
+#include "memo/memo_copy.h"
 #include "program/program.h"
 #include "viewer/view_window.h"
 
@@ -66,7 +67,10 @@ int OpenDataFile(Program& p) {
   f.fileSize = found.size;
   p.SetState(InputOpen);
   LoadHeader(p, LoadMode::kOpen);
-  if (p.State(OutputCopy)) CopyInputToOutput(p);
+  if (p.State(OutputCopy)) {
+    CopyInputToOutput(p);
+    CopyMemoBesideOutput(p);
+  }
   ViewGoTo(p, 1);
   p.SetState(BufferLoaded);
   p.ui.SetUserMessage(kSlotInputFile, p.shell.inputFileName);

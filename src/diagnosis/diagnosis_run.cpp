@@ -3,6 +3,7 @@
 #include "program/program.h"
 #include "diagnosis/diagnosis.h"
 #include "diagnosis/record_tests.h"
+#include "memo/memo_repair.h"
 #include "repair/eof_removal.h"
 #include "repair/record_repair.h"
 #include "viewer/view_mode.h"
@@ -100,10 +101,12 @@ void ExecuteRepair(Program& p, uint16_t code) {
     }
     case kRepairEofRemoval: EofRemoval(p); break;
     case kRepairRecords: RecordRepairThenRecount(p); break;
+    case kRepairMemo:
+      MemoRepair(p);
+      break;
     case kRepairHeader:
     case kRepairExternal:
     case kRepairUncrossLink:
-    case kRepairMemo:
       p.ui.MessageBox("This repair is not available yet in this version.");
       break;
     default: break;
