@@ -133,7 +133,8 @@ bool WriteFailed(const HeadlessUi& ui) {
 
 std::string OutputDirectory(std::string directory) {
   if (!directory.empty() && directory.back() != '/' && directory.back() != '\\' && directory.back() != ':')
-    directory += directory.find('/') != std::string::npos ? '/' : '\\';
+    // A DOS path goes on with a backslash; a host path (or a bare name) with a slash.
+    directory += directory.find('\\') != std::string::npos || directory.find(':') != std::string::npos ? '\\' : '/';
   return directory;
 }
 

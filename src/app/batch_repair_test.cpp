@@ -56,11 +56,11 @@ TEST(BatchRepair, MendsWhatNeedsNoPersonAndLeavesTheRest) {
   };
   const Case cases[] = {
       {"sound", sound, 0, " Result: sound, nothing to do.", {}},
-      {"count too large", Sound().RecordCount(9).Build(), 0, " Result: repaired; written to OUT\\T.DBF.", sound},
+      {"count too large", Sound().RecordCount(9).Build(), 0, " Result: repaired; written to OUT/T.DBF.", sound},
       {"end marks at record starts", Damaged(Damaged(sound, RecordAt(2), "\x1a"), RecordAt(5), "\x1a"), 0,
-       " Result: repaired; written to OUT\\T.DBF.", sound},
+       " Result: repaired; written to OUT/T.DBF.", sound},
       {"bad bytes in single records", Damaged(Damaged(sound, RecordAt(1) + 7, std::string(2, '\0')), RecordAt(4) + 7, "\x01"),
-       0, " Result: repaired; written to OUT\\T.DBF.", sound},
+       0, " Result: repaired; written to OUT/T.DBF.", sound},
       {"header damage", Sound().Version(0x77).Build(), 1,
        " Result: left alone; run Header repair in the full-screen program.", {}},
       {"two bad records in a row",
@@ -105,7 +105,7 @@ TEST(BatchRepair, ShowsTheReportAndWhatWasDone) {
             " Recommended repair:  Reset record count.\n"
             " No header errors detected.\n"
             " Done: Reset record count: Record count set to 6.\n"
-            " Result: repaired; written to OUT\\T.DBF.\n"
+            " Result: repaired; written to OUT/T.DBF.\n"
             "\n"
             " 1 table(s): 0 sound, 1 repaired, 0 need the full-screen program, 0 could not be read or written.\n");
 }
@@ -132,7 +132,7 @@ TEST(BatchRepair, RefusesToWriteOverFilesUnlessForced) {
   t.Put("T.DBF", damaged);
   t.drive->PutFile({"OUT", "T.DBF"}, Bytes("keep me"));
   EXPECT_EQ(Repair(t, {"T.DBF"}, ToDirectory("OUT")).code, 2);
-  EXPECT_NE(t.console.find(" Result: not repaired: OUT\\T.DBF exists (--force replaces it).\n"), std::string::npos)
+  EXPECT_NE(t.console.find(" Result: not repaired: OUT/T.DBF exists (--force replaces it).\n"), std::string::npos)
       << t.console;
   EXPECT_EQ(*t.drive->FileBytes({"OUT", "T.DBF"}), Bytes("keep me"));
   EXPECT_EQ(Repair(t, {"T.DBF"}, ToDirectory("OUT", true)).code, 0);
