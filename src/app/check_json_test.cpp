@@ -46,6 +46,18 @@ std::vector<json> Lines(const std::string& console) {
   return lines;
 }
 
+// Two sound tables, A.DBF and B.DBF; the first cannot be opened.
+struct FirstUnreadable {
+  FirstUnreadable() : faulty(t.dos), p(faulty, t.ui) {
+    t.Put("A.DBF", Sound().Build());
+    t.Put("B.DBF", Sound().Build());
+    faulty.FailNth(FaultyDos::Call::kOpen, 1, kDosAccessDenied);
+  }
+  TestProgram t;
+  FaultyDos faulty;
+  Program p;
+};
+
 TEST(CheckJson, OneObjectPerTableWithVerdictDamageAndRepair) {
   TestProgram t;
   t.Put("A.DBF", Sound().Build());
@@ -90,14 +102,9 @@ TEST(CheckJson, WarningsDoNotMakeATableDamaged) {
 }
 
 TEST(CheckJson, UnreadableAndMissingTablesAreNamedAndTheRunGoesOn) {
-  TestProgram t;
-  t.Put("A.DBF", Sound().Build());
-  t.Put("B.DBF", Sound().Build());
-  FaultyDos faulty(t.dos);
-  faulty.FailNth(FaultyDos::Call::kOpen, 1, kDosAccessDenied);
-  Program p(faulty, t.ui);
-  const CheckRun r = RunCheck(p, {"-d", "A.DBF", "NONE.DBF", "B.DBF"}, true, true);
-  const std::vector<json> lines = Lines(t.console);
+  FirstUnreadable f;
+  const CheckRun r = RunCheck(f.p, {"-d", "A.DBF", "NONE.DBF", "B.DBF"}, true, true);
+  const std::vector<json> lines = Lines(f.t.console);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], json::parse(R"({"path":"A.DBF","verdict":"unreadable","reason":"permission denied"})"));
   EXPECT_EQ(lines[1], json::parse(R"({"path":"NONE.DBF","verdict":"unreadable","reason":"not found"})"));
@@ -136,26 +143,16 @@ TEST(CheckExitStatus, ZeroOneOrTwo) {
 }
 
 TEST(CheckExitStatus, UnreadableTableIsNamedWithItsReasonAndTheRunGoesOn) {
-  TestProgram t;
-  t.Put("A.DBF", Sound().Build());
-  t.Put("B.DBF", Sound().Build());
-  FaultyDos faulty(t.dos);
-  faulty.FailNth(FaultyDos::Call::kOpen, 1, kDosAccessDenied);
-  Program p(faulty, t.ui);
-  RunCheck(p, {"-d", "*.DBF"}, false, true);
-  EXPECT_NE(t.console.find("checking A.DBF  \n File cannot be read: permission denied \nchecking B.DBF  \n"
+  FirstUnreadable f;
+  RunCheck(f.p, {"-d", "*.DBF"}, false, true);
+  EXPECT_NE(f.t.console.find("checking A.DBF  \n File cannot be read: permission denied \nchecking B.DBF  \n"
                            " No errors detected\n"),
             std::string::npos)
-      << t.console;
+      << f.t.console;
   // Without the new options the old behaviour stays: the run ends there.
-  TestProgram old;
-  old.Put("A.DBF", Sound().Build());
-  old.Put("B.DBF", Sound().Build());
-  FaultyDos oldFaulty(old.dos);
-  oldFaulty.FailNth(FaultyDos::Call::kOpen, 1, kDosAccessDenied);
-  Program oldP(oldFaulty, old.ui);
-  RunCheck(oldP, {"-d", "*.DBF"}, false, false);
-  EXPECT_TRUE(old.console.ends_with("checking A.DBF  \n File not found or not in specified directory. \n")) << old.console;
+  FirstUnreadable old;
+  RunCheck(old.p, {"-d", "*.DBF"}, false, false);
+  EXPECT_TRUE(old.t.console.ends_with("checking A.DBF  \n File not found or not in specified directory. \n")) << old.t.console;
 }
 
 TEST(CheckMode, NameThatMatchesNothingIsNamedOnTheSide) {
