@@ -8,6 +8,8 @@
 #include "memo/memo_repair.h"
 #include "memo/memo_scan.h"
 #include "repair/eof_removal.h"
+#include "repair/header_editor.h"
+#include "repair/header_repair.h"
 #include "repair/record_repair.h"
 #include "ui/boxes.h"
 #include "viewer/editors.h"
@@ -136,7 +138,10 @@ int Interactive::MenuAction(MenuCall& call) {
       RecordRepairThenRecount(p_);
       RefreshPanel();
       break;
-    case kHeaderRepair: NotAvailable("Header repair"); break;
+    case kHeaderRepair:
+      HeaderRepair(p_);
+      RefreshPanel();
+      break;
     case kExternalRepair: NotAvailable("External repair"); break;
     case kMemoRepair:
       MemoRepair(p_);
@@ -159,7 +164,10 @@ int Interactive::MenuAction(MenuCall& call) {
       ByteEditor(p_);
       RefreshPanel();
       break;
-    case kHeaderEditor: NotAvailable("The header editor"); break;
+    case kHeaderEditor:
+      HeaderEditor(p_);
+      RefreshPanel();
+      break;
     case kInformation: MessageWindow(kit_, kit_.AppMessage(kMessageInformation)); break;
     case kAutoUnzap: NotAvailable("Automatic unzap"); break;
     case kManualUnzap: NotAvailable("Manual unzap"); break;

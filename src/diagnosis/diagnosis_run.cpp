@@ -6,6 +6,7 @@
 #include "memo/memo_repair.h"
 #include "repair/eof_removal.h"
 #include "repair/record_repair.h"
+#include "repair/header_repair.h"
 #include "viewer/view_mode.h"
 #include "viewer/view_window.h"
 
@@ -104,7 +105,7 @@ void ExecuteRepair(Program& p, uint16_t code) {
     case kRepairMemo:
       MemoRepair(p);
       break;
-    case kRepairHeader:
+    case kRepairHeader: HeaderRepair(p); break;
     case kRepairExternal:
     case kRepairUncrossLink:
       p.ui.MessageBox("This repair is not available yet in this version.");

@@ -5,6 +5,7 @@
 
 #include "diagnosis/record_tests.h"
 #include "program/program.h"
+#include "repair/record_position.h"
 #include "ui/keys.h"
 #include "viewer/block_commands.h"
 #include "viewer/record_form.h"
@@ -27,12 +28,7 @@ void ShowFormRecord(Program& p) {
 }
 
 void MoveToCurrentRecordStart(Program& p) {
-  const DbfHeader& h = p.file.workingHeader;
-  const uint32_t first = h.headerLength + 1u;
-  uint32_t start = first;
-  if (h.recordLength != 0 && p.view.position > first)
-    start = first + (p.view.position - first) / h.recordLength * h.recordLength;
-  ViewMove(p, int64_t{start} - p.view.position);
+  ViewMove(p, int64_t{RecordStartPosition(p, RecordOfPosition(p, p.view.position))} - p.view.position);
 }
 
 // Asks whether to remove `length` bytes.

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "program/program.h"
+#include "repair/record_position.h"
 #include "viewer/view_window.h"
 
 namespace vornhelm {
@@ -19,12 +20,6 @@ struct Range {
   uint32_t first = 0, last = 0;
   bool empty = true;
 };
-
-uint32_t CurrentRecordNumber(const Program& p) {
-  const DbfHeader& h = p.file.workingHeader;
-  if (p.view.position <= h.headerLength) return 1;
-  return (p.view.position - h.headerLength - 1) / h.recordLength + 1;
-}
 
 // The range the user chooses; false when the removal was declined.
 bool ChooseRange(Program& p, Range& range) {
@@ -43,7 +38,7 @@ bool ChooseRange(Program& p, Range& range) {
     return false;
   }
   // The file's last byte is never examined: its end-of-file mark stays.
-  range.first = h.headerLength + (CurrentRecordNumber(p) - 1) * h.recordLength;
+  range.first = RecordStartPosition(p, RecordOfPosition(p, p.view.position)) - 1;
   range.empty = p.file.fileSize < 2 || range.first > p.file.fileSize - 2;
   if (!range.empty) range.last = range.first + (p.file.fileSize - 2 - range.first) / h.recordLength * h.recordLength;
   return true;

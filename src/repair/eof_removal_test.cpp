@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "diagnosis/diagnosis.h"
+#include "dos/faulty_dos.h"
 #include "testing/table_builder.h"
 #include "testing/test_program.h"
 #include "viewer/view_window.h"
@@ -103,6 +105,30 @@ TEST(EofRemoval, EveryRecordStartAcrossWindowsIsExaminedOnce) {
   EXPECT_EQ(m.t.ui.Dialogs().back(), "box: 12000 EOF's eliminated from file.");
 }
 
+TEST(EofRemoval, AShortWriteIsReportedAndTheScanGoesOn) {
+  const uint32_t count = 12000, header = 32 + 32 + 1;
+  std::vector<uint8_t> marked = Table(count, 7);
+  for (uint32_t r = 0; r < count; ++r) marked[header + r * 7] = kEofMark;
+  Opened o(marked);
+  // The working file answers from a faulty layer: the first window's write stores 100 bytes.
+  FaultyDos faulty(o.t.dos);
+  Program q(faulty, o.t.ui);
+  q.StateFlags = o.t.p.StateFlags;
+  q.file = std::move(o.t.p.file);
+  q.view.dataBuffer.assign(kDataBufferSize, 0);
+  faulty.ShortWriteNth(1, 100);
+  EofRemoval(q);
+  const std::vector<std::string> dialogs = o.t.ui.Dialogs();
+  ASSERT_GE(dialogs.size(), 2u);
+  EXPECT_EQ(dialogs[dialogs.size() - 2], "box #35");
+  EXPECT_EQ(dialogs.back(), "box: 12000 EOF's eliminated from file.");
+  const std::vector<uint8_t> after = o.After();
+  for (uint32_t r = 0; r < count; ++r) {
+    const size_t at = header + size_t{r} * 7;
+    EXPECT_EQ(after[at], at < header + 100 || at >= header + kDataBufferSize ? ' ' : kEofMark) << r;
+  }
+}
+
 TEST(EofRemoval, RefusalsChangeNothing) {
   std::vector<uint8_t> bytes = Table(4);
   bytes[32 + 32 + 1 + 6] = kEofMark;
@@ -116,6 +142,18 @@ TEST(EofRemoval, RefusalsChangeNothing) {
   invalid.t.p.ClearState(HeaderValid);
   EofRemoval(invalid.t.p);
   EXPECT_EQ(invalid.t.ui.Dialogs(), std::vector<std::string>{"box #39"});
+}
+
+TEST(EofRemoval, EnterOnTheReportRunsIt) {
+  std::vector<uint8_t> bytes = Table(6);
+  bytes[32 + 32 + 1 + 2 * 6] = kEofMark;
+  Opened o(bytes);
+  o.t.p.SetState(DiskClean | DiskChecked);
+  o.t.ui.keys = {kKeyEnter};
+  RunDiagnosis(o.t.p);
+  EXPECT_EQ(o.t.p.RepairCode, kRepairEofRemoval);
+  EXPECT_EQ(o.t.ui.Dialogs().back(), "box: 1 EOF's eliminated from file.");
+  EXPECT_EQ(o.After(), Table(6));
 }
 
 }  // namespace

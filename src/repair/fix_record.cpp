@@ -6,6 +6,7 @@
 #include "diagnosis/record_rules.h"
 #include "diagnosis/record_tests.h"
 #include "program/program.h"
+#include "repair/record_position.h"
 #include "viewer/view_mode.h"
 #include "viewer/view_window.h"
 
@@ -46,13 +47,6 @@ void FixDate(const RecordRules& full, const FieldRule& f, std::span<uint8_t> fie
     std::fill(field.begin(), field.end(), kSpace);
 }
 
-uint32_t CurrentRecordStart(const Program& p) {
-  const DbfHeader& h = p.file.workingHeader;
-  const uint32_t first = h.headerLength + 1u;
-  if (h.recordLength == 0 || p.view.position <= first) return first;
-  return first + (p.view.position - first) / h.recordLength * h.recordLength;
-}
-
 }  // namespace
 
 bool FixRecordBytes(const RecordRules& valid, const RecordRules& full, std::span<uint8_t> record) {
@@ -79,7 +73,7 @@ bool FixRecordBytes(const RecordRules& valid, const RecordRules& full, std::span
 
 int FixCurrentRecord(Program& p) {
   p.DamageFlags &= ~(RecordDamageMask | EofInRecords);
-  ViewMove(p, int64_t{CurrentRecordStart(p)} - p.view.position);
+  ViewMove(p, int64_t{RecordStartPosition(p, RecordOfPosition(p, p.view.position))} - p.view.position);
   CurrentRecordBytes(p);
   ViewState& v = p.view;
   const size_t at = v.position - v.bufferStart;

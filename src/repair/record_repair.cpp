@@ -4,15 +4,16 @@
 #include <optional>
 
 #include "diagnosis/diagnosis.h"
-#include "ui/menu.h"
 #include "program/program.h"
-#include "ui/kit.h"
-#include "viewer/record_form.h"
 #include "repair/auto_align.h"
 #include "repair/continue_check.h"
 #include "repair/fix_record.h"
 #include "repair/record_edit.h"
 #include "repair/record_memo_item.h"
+#include "repair/record_position.h"
+#include "ui/kit.h"
+#include "ui/menu.h"
+#include "viewer/record_form.h"
 #include "viewer/search.h"
 #include "viewer/view_window.h"
 
@@ -25,20 +26,10 @@ constexpr int kMessageNoRecordBuffers = 373;
 // The view-mode bits an operation with a viewer mode of its own clears first.
 constexpr uint32_t kViewModeClear = 0x00007000 | 0x002B0000;
 
-uint32_t FirstRecord(const Program& p) { return p.file.workingHeader.headerLength + 1u; }
-
-uint32_t RecordOf(const Program& p, uint32_t position) {
-  const DbfHeader& h = p.file.workingHeader;
-  if (h.recordLength == 0 || position <= h.headerLength) return 1;
-  return (position - h.headerLength - 1) / h.recordLength + 1;
-}
-
-uint32_t RecordStart(const Program& p, uint32_t record) {
-  return FirstRecord(p) + (std::max<uint32_t>(record, 1) - 1) * p.file.workingHeader.recordLength;
-}
+uint32_t FirstRecord(const Program& p) { return RecordStartPosition(p, 1); }
 
 void MoveToRecord(Program& p, uint32_t record) {
-  ViewMove(p, int64_t{RecordStart(p, record)} - p.view.position);
+  ViewMove(p, int64_t{RecordStartPosition(p, record)} - p.view.position);
 }
 
 void OpenAtFirstBadRecord(Program& p) {
@@ -54,7 +45,7 @@ void OpenAtFirstBadRecord(Program& p) {
 void OpenAtVisitedRecord(Program& p) {
   const DbfHeader& h = p.file.workingHeader;
   if (p.view.position > h.headerLength && p.State(RecordEditVisited)) {
-    const uint32_t record = std::min(RecordOf(p, p.view.position), std::max<uint32_t>(h.recordCount, 1));
+    const uint32_t record = std::min(RecordOfPosition(p, p.view.position), std::max<uint32_t>(h.recordCount, 1));
     MoveToRecord(p, record);
   } else {
     ViewGoTo(p, FirstRecord(p));
@@ -75,7 +66,7 @@ void ScrollForm(Program& p, bool down) {
 
 void StepRecord(Program& p, bool forward) {
   const uint32_t count = p.file.workingHeader.recordCount;
-  const uint32_t record = RecordOf(p, p.view.position);
+  const uint32_t record = RecordOfPosition(p, p.view.position);
   const uint32_t target = forward ? std::min(record + 1, std::max<uint32_t>(count, 1)) : std::max<uint32_t>(record, 2) - 1;
   if (p.view.recordForm) p.view.recordForm->topField = 0;
   MoveToRecord(p, target);
@@ -187,7 +178,9 @@ int RecordRepair(Program& p, RecordRepairMode mode) {
   if (menu) {
     if (mode == RecordRepairMode::kEdit) menu->Enable(kRecordItemFix, p.State(MemoOpen));
     RecordMenuState state{mode};
+    p.ui.PushHelp(kRecordFormHelp);  // F1 on the bar explains it with the form
     RunMenu(kit, *menu, [&](MenuCall& call) { return RecordMenuAction(p, state, call); });
+    p.ui.PopHelp();
   }
   CloseRecordForm(p);
   p.ClearState(BlockMarked | ViewerShown | RecordMode | MemoView);
@@ -198,7 +191,10 @@ int RecordRepair(Program& p, RecordRepairMode mode) {
 
 void RecordRepairThenRecount(Program& p) {
   RecordRepair(p, RecordRepairMode::kRepair);
-  if (p.State(Realigned)) PatternScan(p);
+  if (p.State(Realigned)) {
+    PatternScan(p);
+    p.ui.StatusLine("");  // the scan leaves its last position line behind
+  }
   p.ClearState(Realigned);
 }
 

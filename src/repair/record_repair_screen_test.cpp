@@ -89,16 +89,56 @@ TEST(RecordRepairScreen, OpensAtTheBadRecordAndFixesIt) {
   EXPECT_EQ(o.Saved(), expected);
 }
 
+TEST(RecordRepairScreen, EnteringAFieldWithBadDataSaysSoAtOnce) {
+  Opened o(Goods(3));
+  o.f.term.Key('e').Key(kKeyTab).Key(kKeyTab).Key(kKeyEnter).Key(kKeyEscape).Key('q');
+  o.f.Command(23);
+  EXPECT_EQ(o.f.term.Remaining(), 0u);
+  EXPECT_NE(o.At(3).find("Data in field is invalid."), std::string::npos) << o.At(3);
+  EXPECT_NE(o.At(4).find("Field type NUMERIC    error in field"), std::string::npos) << o.At(4);
+  EXPECT_EQ(o.At(5).find("error in field"), std::string::npos) << o.At(5);  // cleared with the form
+}
+
 TEST(RecordRepairScreen, MovesBetweenRecordsAndLeavesOnEscapeAwayFromEdit) {
   Opened o(Goods());
   // Previous on record 1 stays; Next three times; Escape on "Edit" stays,
   // Escape after moving to "Diag" leaves.
-  o.f.term.Key('p').Key('n').Key('n').Key('n').Key(kKeyHome).Key(kKeyEscape).Key(kKeyRight).Key(kKeyEscape);
+  o.f.term.Key('p').Key('n').Key('n').Key('n').Key('n').Key('n').Key(kKeyHome).Key(kKeyEscape).Key(kKeyRight)
+      .Key(kKeyEscape);
   o.f.Command(23);
   EXPECT_EQ(o.f.term.Remaining(), 0u);
   EXPECT_NE(o.At(1).find("Record 1 "), std::string::npos);
   EXPECT_NE(o.At(4).find("Record 4 "), std::string::npos) << o.At(4);
-  EXPECT_EQ(o.f.p().view.position, Start(4) + 1);
+  // Next on the last counted record stays there.
+  EXPECT_NE(o.At(6).find("Record 5 "), std::string::npos) << o.At(6);
+  EXPECT_EQ(o.f.p().view.position, Start(5) + 1);
+}
+
+TEST(RecordRepairScreen, ContinueFileViewAndPatternScanFromTheBar) {
+  Opened o(Goods());
+  o.f.term.Key('c').Key(kKeyEnter).Key('v').Key(kKeyEnter).Key('t').Key('n').Key('q');
+  o.f.Command(23);
+  EXPECT_EQ(o.f.term.Remaining(), 0u);
+  EXPECT_NE(o.At(1).find("Reached end of file, no further damage detected."), std::string::npos) << o.At(1);
+  // The plain view: the panel without the form, until a key.
+  EXPECT_EQ(o.Showing(" Press Enter to continue "), 1);
+  EXPECT_NE(o.At(3).find("Record count        5"), std::string::npos) << o.At(3);
+  EXPECT_EQ(o.At(3).find("DELETEFLAG"), std::string::npos);
+  EXPECT_NE(o.At(5).find("Shall the record count be set to 5 in the file header ?"), std::string::npos) << o.At(5);
+  EXPECT_NE(o.At(6).find("DELETEFLAG"), std::string::npos) << o.At(6);
+}
+
+TEST(RecordEditScreen, OpensAgainAtTheRecordLastVisited) {
+  Opened o(Goods());
+  o.f.term.Key('n').Key('n').Key('q').Key('q');
+  o.f.Command(30);
+  o.f.Command(30);
+  EXPECT_EQ(o.f.term.Remaining(), 0u);
+  EXPECT_NE(o.At(3).find("Record 3 "), std::string::npos) << o.At(3);
+  // Record repair opens at the first bad record (none: the first) instead.
+  o.f.term.Key('q');
+  o.f.Command(23);
+  EXPECT_NE(o.At(4).find("Record 1 "), std::string::npos) << o.At(4);
 }
 
 TEST(RecordEditScreen, PageKeysScrollAWideFormAndTheMemoItemWaitsForAMemoFile) {

@@ -54,7 +54,8 @@ class FormView {
     const int width = std::min(f.width, w.InnerWidth() - f.column);
     switch (f.kind) {
       case FieldKind::kText:
-      case FieldKind::kDisplay: {
+      case FieldKind::kDisplay:
+      case FieldKind::kChoice: {
         const int role = active ? kRoleFieldActive : kRoleField;
         if (editor) {
           editor->Draw(kit_.screen(), row, column, width, kit_.Attr(role), kit_.Attr(kRoleNullByte), true);
@@ -227,6 +228,10 @@ class FormRun {
 
   std::optional<FormResult> Act() {
     FormField& f = Field();
+    if (f.kind == FieldKind::kChoice) {
+      CallProcedure(f.exit, 0, 0);
+      return std::nullopt;
+    }
     if (f.kind == FieldKind::kCheckBox) {
       f.checked = !f.checked;
       CallProcedure(f.exit, 0, f.checked ? kActionTicked : 0);
@@ -241,6 +246,12 @@ class FormRun {
   std::optional<FormResult> Key(int key) {
     if (key == kKeyEscape) return Abandon();
     if (key == kKeyF10) return Save();
+    if (options_.onKey && std::find(options_.commandKeys.begin(), options_.commandKeys.end(), key) !=
+                              options_.commandKeys.end()) {
+      if (!FinishEditing(0)) return std::nullopt;
+      if (options_.onKey(key, Field())) return FormResult::kSaved;
+      return std::nullopt;
+    }
     FormField& f = Field();
     switch (key) {
       case kKeyTab:
