@@ -301,7 +301,8 @@ StepResult BatchRun::Apply(const Table& target, uint16_t code) {
   ui.Answer(kMessageWriteHeader, kConfirmYes);
   ui.Answer(kQuestionCountedRange, kConfirmYes);
   ui.Answer(kQuestionToEndOfFile, kConfirmNo);
-  if (OpenDataFile(p) != 0) return {Step::kFailed, target.Path() + ": " + Joined(ui.boxes)};
+  if (std::string reason; OpenTableHeadless(p, reason) != kDosOk)
+    return {Step::kFailed, target.Path() + ": cannot be opened for writing (" + reason + ")"};
   TableDiagnosis d;
   DiagnoseOpenTable(p, ui, buffer_, false, d);
   StepResult result = d.repair == code ? RunSafeRepair(p, code)

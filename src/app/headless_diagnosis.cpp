@@ -8,6 +8,7 @@
 #include "memo/memo_header.h"
 #include "dbf/data_file_access.h"
 #include "program/program.h"
+#include "viewer/view_window.h"
 
 namespace vornhelm {
 
@@ -74,6 +75,25 @@ void PrepareHeadless(Program& p, uint32_t optionFlags, const std::string& direct
   p.memo.buffer.assign(kMemoBufferSize, 0);
 }
 
+int OpenTableHeadless(Program& p, std::string& reason) {
+  DataFile& f = p.file;
+  DosHandle handle = 0;
+  const int opened = p.dos.Open(p.shell.workingDirectory + p.shell.inputFileName, OpenMode::kReadWrite, handle);
+  if (opened != kDosOk) {
+    reason = OpenFailureReason(opened);
+    return opened;
+  }
+  uint32_t size = 0;
+  p.dos.Seek(handle, 0, SeekFrom::kEnd, size);
+  f.inputHandle = f.workHandle = handle;
+  f.fileSize = size;
+  p.SetState(InputOpen);
+  LoadHeader(p, LoadMode::kOpen);
+  ViewGoTo(p, 1);
+  p.SetState(BufferLoaded);
+  return kDosOk;
+}
+
 void DiagnoseOpenTable(Program& p, HeadlessUi& ui, std::vector<uint8_t>& buffer, bool quick, TableDiagnosis& d) {
   const uint32_t count = p.file.workingHeader.recordCount;
   // Check mode's record pass reads in large blocks; when it finds nothing,
@@ -103,23 +123,11 @@ TableDiagnosis DiagnoseTable(Dos& dos, uint32_t optionFlags, const std::string& 
                              std::vector<uint8_t>& buffer) {
   TableDiagnosis d;
   d.path = directory + name;
-  // Asked first, for the reason in DOS's own terms.
-  DosHandle handle = 0;
-  const int opened = dos.Open(d.path, OpenMode::kRead, handle);
-  if (opened != kDosOk) {
-    d.reason = OpenFailureReason(opened);
-    return d;
-  }
-  dos.Close(handle);
-
   ReadOnlyDos readOnly(dos);
   HeadlessUi ui(readOnly);
   Program p(readOnly, ui);
   PrepareHeadless(p, optionFlags, directory, name);
-  if (OpenDataFile(p) != 0) {
-    d.reason = ui.boxes.empty() ? "cannot be opened" : ui.boxes.back();
-    return d;
-  }
+  if (OpenTableHeadless(p, d.reason) != kDosOk) return d;
   DiagnoseOpenTable(p, ui, buffer, true, d);
   CloseDataFile(p);
   return d;

@@ -41,7 +41,14 @@ bool CheckModeDamaged(const TableDiagnosis& d);
 // `directory` (a DOS path ending in a separator, or empty).
 void PrepareHeadless(Program& p, uint32_t optionFlags, const std::string& directory, const std::string& name);
 
-// Runs the diagnosis on the table open in `p` (OpenDataFile) and fills
+// Opens the table that p.shell names for reading and writing (a ReadOnlyDos
+// makes that reading only), as OpenDataFile does without an output copy, but
+// takes its size from the open file: a directory search per table would list
+// the whole folder again for every table of a large batch. 0 when open; else
+// the DOS error, with `reason` in words.
+int OpenTableHeadless(Program& p, std::string& reason);
+
+// Runs the diagnosis on the table open in `p` (OpenTableHeadless) and fills
 // `d` from it; the report goes through `ui`. `buffer` is the record pass's
 // read buffer, kept between tables. With `quick`, a table that the fast
 // record pass of check mode finds sound is not walked again.
