@@ -47,22 +47,22 @@ const char* RepairWord(uint16_t code) {
 }
 
 std::string UnreadableJson(const std::string& path, const std::string& reason) {
-  return nlohmann::json{{"path", path}, {"verdict", "unreadable"}, {"reason", reason}}.dump(
-      -1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return nlohmann::ordered_json{{"path", path}, {"verdict", "unreadable"}, {"reason", reason}}.dump(
+      -1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 }  // namespace
 
 std::string TableJson(const TableDiagnosis& d) {
   if (!d.readable) return UnreadableJson(d.path, d.reason);
-  nlohmann::json damage = nlohmann::json::array();
+  nlohmann::ordered_json damage = nlohmann::ordered_json::array();
   for (const Named& n : kDamageNames)
     if (d.damage & n.bit) damage.push_back(n.name);
-  nlohmann::json warnings = nlohmann::json::array();
+  nlohmann::ordered_json warnings = nlohmann::ordered_json::array();
   if (d.noEofMark) warnings.push_back("no_eof_mark");
   if (d.damage & NoMemoFile) warnings.push_back("no_memo_file");
   if (d.damage & MemoDamaged) warnings.push_back("memo_header_damage");
-  const nlohmann::json line = {
+  const nlohmann::ordered_json line = {
       {"path", d.path},
       {"verdict", CheckModeDamaged(d) ? "damaged" : "ok"},
       {"damage", damage},
@@ -72,7 +72,7 @@ std::string TableJson(const TableDiagnosis& d) {
       {"warnings", warnings},
   };
   // Host names need not be UTF-8; a stray byte must not end the run.
-  return line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 int CheckModeJson(Program& p, const std::vector<std::string>& arguments, const CheckModeExtras& extras) {
