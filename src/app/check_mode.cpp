@@ -210,7 +210,15 @@ int CheckMode(Program& p, const std::vector<std::string>& arguments, const Check
     const std::string directory = parts.drive + parts.directory;
     FindState find;
     FoundFile found;
+    dos.ClearCriticalError();
     if (dos.FindFirst(spec, find, found) != kDosOk) {
+      // A disk that fails while the name is looked up is not a missing file.
+      if (dos.CriticalError()) {
+        dos.ConsoleWrite(" The volume holding " + spec + " cannot be read. 
+");
+        unreadable = true;
+        continue;
+      }
       if (extras.error) extras.error("vornhelm: " + spec + ": no such file");
       unreadable = true;
       dos.ConsoleWrite(" File not found !! \n");

@@ -24,6 +24,7 @@ struct ProgramEnd {
 constexpr int kExitNormal = 0;
 constexpr int kExitFatal = 1;
 constexpr int kExitBreak = 130;  // ended by Ctrl-Break, as shells count SIGINT
+constexpr int kExitInputEnded = 3;  // the input ended (terminal gone, end of file)
 
 constexpr int kHelpMain = 0xC018;
 
@@ -32,7 +33,7 @@ class Interactive {
   // `breakFlag` is the Ctrl-Break flag (null: none); `waitForInput` as for
   // WatchedTerminal.
   Interactive(Dos& dos, Terminal& terminal, volatile std::sig_atomic_t* breakFlag = nullptr,
-              std::function<void()> waitForInput = {});
+              std::function<bool()> waitForInput = {});
   Interactive(const Interactive&) = delete;
   Interactive& operator=(const Interactive&) = delete;
 
@@ -49,7 +50,8 @@ class Interactive {
   // Step 6: the library, colours, status bar, quit key and default help;
   // false when the library cannot be loaded (the reason in `error`).
   bool StartUi(const std::string& searchPath, std::string& error);
-  // Step 7: the start-up notice, until a key or a click.
+  // Steps 7 and 8: the start-up notice, until a key or a click, then the
+  // last two rows cleared.
   void StartupNotice();
   // Steps 9 and 10: runs MAIN until the user leaves.
   void RunMainMenu();
@@ -72,6 +74,7 @@ class Interactive {
   void BindProcedures();
   void AskToLeave();   // the quit key
   void AskToBreak();   // Ctrl-Break
+  void CloseUnattended();  // after the end of input
   void RefreshPanel() { panel_.Refresh(p_); }
   void NotAvailable(std::string_view what);
   void Diagnose();

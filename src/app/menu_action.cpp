@@ -23,6 +23,7 @@ constexpr int kMessageInformation = 25;
 constexpr int kMessageNoRepairChosen = 450;
 constexpr int kCommandPalette = 6;
 constexpr int kMemoMenu = 40;
+constexpr int kScreenBackdropRow = 1;  // below the menu bar
 
 enum Command : int {
   kFileMenu = 1,
@@ -76,8 +77,11 @@ void Interactive::EnableMenuItems(Menu& menu) {
 }
 
 void Interactive::Diagnose() {
+  // The reports stand from row 4 down: the panel is hidden rather than left
+  // showing its top rows above them.
+  const Backdrop backdrop(kit_, kScreenBackdropRow);
   if (!p_.State(DiskChecked)) {
-    CloseDataFile(p_);
+    CloseDataFileKeepingCopy(p_);
     panel_.Blank();
     const int disk = DiskDiagnosis(p_);
     p_.SetState(DiskChecked);
@@ -87,9 +91,13 @@ void Interactive::Diagnose() {
     }
     // A file that cannot be opened again has been reported; there is
     // nothing to diagnose then.
-    if (OpenDataFileIfClosed(p_) != 0) return;
+    if (OpenDataFileIfClosed(p_) != 0) {
+      RefreshPanel();
+      return;
+    }
   }
   RunDiagnosis(p_);
+  RefreshPanel();
 }
 
 int Interactive::MenuAction(MenuCall& call) {
@@ -121,15 +129,24 @@ int Interactive::MenuAction(MenuCall& call) {
         panel_.Blank();
       }
       std::string chosen;
-      if (!ChooseInputFile(p_, kit_, chosen)) return kMenuStay;
+      if (!ChooseInputFile(p_, kit_, chosen)) {
+        if (panel_.Shown()) RefreshPanel();  // the closed file, not a blank box
+        return kMenuStay;
+      }
       p_.shell.inputFileName = chosen;
+      // A new file has no output copy yet, whatever a failed open left.
+      p_.ClearState(OutputCopy);
+      p_.file.resumeCopy = false;
       [[fallthrough]];
     }
     case kReopenInput:
       // Opening over an open file would leave its handles behind and, with
-      // an output copy, empty that copy again: it is closed first.
-      if (p_.State(InputOpen)) CloseDataFile(p_);
+      // an output copy, empty that copy again: it is closed first, and the
+      // work goes on in the copy.
+      if (p_.State(InputOpen)) CloseDataFileKeepingCopy(p_);
       OpenDataFile(p_);
+      // A failed open shows no numbers of the file before it.
+      if (panel_.Shown()) RefreshPanel();
       EnableMenuItems(call.menu);
       break;
     case kDiagnose: Diagnose(); break;
@@ -152,10 +169,14 @@ int Interactive::MenuAction(MenuCall& call) {
       if (p_.RepairCode != 0) ExecuteRepair(p_, p_.RepairCode);
       else p_.ui.MessageBoxApp(kMessageNoRepairChosen);
       break;
-    case kRecordEdit:
+    case kRecordEdit: {
+      // An editor of its own: its hint row and form would leave parts of
+      // the panel showing around them.
+      const Backdrop backdrop(kit_, kScreenBackdropRow);
       RecordRepair(p_, RecordRepairMode::kEdit);
       RefreshPanel();
       break;
+    }
     case kBinaryEdit:
       BinaryEdit(p_);
       RefreshPanel();

@@ -82,8 +82,9 @@ TEST(MenuAction, ACancelledListLeavesThePreviousFileClosed) {
   f.Command(10);
   EXPECT_FALSE(f.p().State(InputOpen));
   EXPECT_EQ(f.p().shell.inputFileName, "CUST.DBF");
-  // The panel is blanked; code 12 opens the file again.
-  EXPECT_EQ(f.Screen().find("Record count"), std::string::npos);
+  // The panel shows the closed file: no numbers; code 12 opens it again.
+  EXPECT_NE(f.Screen().find("Record count  "), std::string::npos);
+  EXPECT_EQ(f.Screen().find("Record count        3"), std::string::npos);
   f.Command(12);
   EXPECT_TRUE(f.p().State(InputOpen));
   EXPECT_NE(f.Screen().find("Record count        3"), std::string::npos);

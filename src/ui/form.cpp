@@ -37,12 +37,18 @@ class FormView {
   }
 
   void DrawAll(int active, LineEditor* editor) {
+    // Fields draw by screen position: into this window, even when another
+    // lies over it.
+    const int saved = kit_.CurrentWindow();
+    kit_.SelectWindow(window_);
+    kit_.DrawFrame(window_);
     kit_.ClearWindow(window_);
     for (const FormLabel& l : form_.labels)
       if (Visible(l.row)) kit_.WriteIn(window_, l.row - Offset(), l.column, l.text, kRoleNormal);
     for (size_t i = 0; i < form_.fields.size(); ++i)
       DrawField(static_cast<int>(i), static_cast<int>(i) == active,
                 static_cast<int>(i) == active ? editor : nullptr);
+    kit_.SelectWindow(saved);
   }
 
   void DrawField(int index, bool active, LineEditor* editor) {
