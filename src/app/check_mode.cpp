@@ -214,8 +214,7 @@ int CheckMode(Program& p, const std::vector<std::string>& arguments, const Check
     if (dos.FindFirst(spec, find, found) != kDosOk) {
       // A disk that fails while the name is looked up is not a missing file.
       if (dos.CriticalError()) {
-        dos.ConsoleWrite(" The volume holding " + spec + " cannot be read. 
-");
+        dos.ConsoleWrite(" The volume holding " + spec + " cannot be read. \n");
         unreadable = true;
         continue;
       }

@@ -53,6 +53,7 @@ class ReadOnlyDos : public Dos {
   void ClearCriticalError() override { inner_.ClearCriticalError(); }
   void ConsoleWrite(std::string_view text) override { console_ += text; }
   int ConsoleKey() override { return inner_.ConsoleKey(); }
+  bool ConsoleIsTerminal() override { return inner_.ConsoleIsTerminal(); }
 
  private:
   Dos& inner_;
