@@ -2,7 +2,11 @@
 // check mode (header load and record pass), through the open-mode header load,
 // and through the four record tests on the first record. The buffered record
 // pass of check mode is also held against a plain record-at-a-time pass: the
-// two must give the same result and print the same.
+// two must give the same result and print the same. The memo bytes are also
+// put behind a sound table of each memo dialect whose memo fields point at
+// every block of the memo file and past it, and read through the memo reader
+// (by pointer, next, previous, search), the pointer scan, the export and
+// memo repair, all in memory.
 //
 // Input layout:
 //   byte 0     switches: bit 0 -c, 1 -4, 2 -p, 3 -k, 4 -a, 5 -e, 6 -g and -s,
@@ -16,6 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -32,7 +37,13 @@
 #include "diagnosis/record_tests.h"
 #include "dos/drive_table.h"
 #include "dos/memory_drive.h"
+#include "memo/memo_editor.h"
+#include "memo/memo_export.h"
 #include "memo/memo_header.h"
+#include "memo/memo_reader.h"
+#include "memo/memo_repair.h"
+#include "memo/memo_scan.h"
+#include "viewer/view_window.h"
 
 namespace vornhelm {
 namespace {
@@ -184,6 +195,101 @@ void RunOpenMode(const std::vector<uint8_t>& table, const std::vector<uint8_t>* 
   CloseDataFile(p);
 }
 
+// Answers every question with Yes, every input line with `typed`, and never
+// has a key waiting.
+class QuietUi : public Ui {
+ public:
+  explicit QuietUi(std::string typed) : typed_(std::move(typed)) {}
+  void MessageBox(std::string_view) override {}
+  void MessageBoxApp(int) override {}
+  std::string AppMessage(int) override { return {}; }
+  int InputLine(int, std::string& buffer, int maxLength, uint16_t) override {
+    buffer = typed_.substr(0, static_cast<size_t>(std::max(maxLength, 0)));
+    return 0;
+  }
+  void StatusLine(std::string_view) override {}
+  int Confirm(int, int, int, int) override { return kConfirmYes; }
+  void SetUserMessage(int, std::string) override {}
+  void Busy(bool) override {}
+  bool KeyWaiting() override { return false; }
+  int ReadKey() override { return 27; }
+
+ private:
+  std::string typed_;
+};
+
+// A sound table with two memo fields per record: record r points at block
+// r - 1 (so at 0, at every block of the memo file and a few past its end);
+// the second field holds ten bytes of the input as they are.
+std::vector<uint8_t> MemoTable(uint8_t version, uint32_t records, const std::vector<uint8_t>& odd) {
+  const uint16_t recordLength = 21;
+  const uint16_t headerLength = 32 + 2 * 32 + 1;
+  std::vector<uint8_t> t(headerLength, 0);
+  t[0] = version;
+  t[1] = 125, t[2] = 12, t[3] = 12;
+  for (int i = 0; i < 4; ++i) t[4 + i] = static_cast<uint8_t>(records >> (8 * i));
+  t[8] = headerLength & 0xFF, t[9] = headerLength >> 8;
+  t[10] = recordLength;
+  const char* names[2] = {"NOTES", "MORE"};
+  for (int f = 0; f < 2; ++f) {
+    uint8_t* d = &t[32 + 32 * f];
+    std::copy_n(names[f], std::strlen(names[f]), d);
+    d[11] = 'M';
+    d[16] = 10;
+  }
+  t[headerLength - 1] = 0x0D;
+  for (uint32_t r = 1; r <= records; ++r) {
+    char pointer[16];
+    std::snprintf(pointer, sizeof pointer, "%10u", r - 1);
+    t.push_back(' ');
+    t.insert(t.end(), pointer, pointer + 10);
+    for (size_t i = 0; i < 10; ++i) t.push_back(odd.empty() ? ' ' : odd[(r * 10 + i) % odd.size()]);
+  }
+  t.push_back(0x1A);
+  return t;
+}
+
+void RunMemoAccess(const std::vector<uint8_t>& memo, uint8_t selector, const std::vector<uint8_t>& odd) {
+  static constexpr uint8_t kVersions[3] = {0x83, 0x8B, 0xF5};
+  const uint8_t version = kVersions[selector % 3];
+  // Enough records to point at every block for small block sizes, bounded.
+  const uint32_t records = static_cast<uint32_t>(std::min<size_t>(memo.size() / 16 + 4, 300));
+  auto memory = std::make_unique<MemoryDrive>();
+  memory->PutFile({"T.DBF"}, MemoTable(version, records, odd));
+  memory->PutFile({version == 0xF5 ? "T.FPT" : "T.DBT"}, memo);
+  DriveTable dos;
+  dos.Map('C', std::move(memory));
+  std::string console;
+  dos.CaptureConsole(&console, "");
+  QuietUi ui(std::string(odd.begin(), odd.begin() + static_cast<long>(std::min<size_t>(odd.size(), 6))));
+  Program p(dos, ui);
+  if (selector & 0x08) p.OptionFlags |= kOptClipper;
+  p.shell.workingDirectory = "C:\\";
+  p.shell.inputFileName = "T.DBF";
+  p.memo.buffer.assign(kMemoBufferSize, 0);
+  p.view.dataBuffer.assign(kDataBufferSize, 0);
+  if (OpenDataFile(p) != 0) return;
+  const DbfHeader& h = p.file.workingHeader;
+  for (uint32_t r = 0; r < records; ++r) {
+    const uint32_t at = h.headerLength + r * h.recordLength + 1u;
+    ViewGoTo(p, at);
+    const uint8_t* record = p.view.dataBuffer.data() + (p.view.position - p.view.bufferStart);
+    OpenMemoFromPointer(p, std::span(record, 10));
+    OpenMemoFromPointer(p, std::span(record + 10, 10));
+    if (r % 4 == 0) NextMemo(p);
+    if (r % 4 == 1) PreviousMemo(p);
+  }
+  p.SetState(ViewerFrozen);
+  NextMemo(p);
+  p.ClearState(ViewerFrozen);
+  MemoSearch(p, false);
+  MemoSearch(p, true);
+  MemoPointerScan(p);
+  MemoExport(p);
+  MemoRepair(p);
+  CloseDataFile(p);
+}
+
 }  // namespace
 }  // namespace vornhelm
 
@@ -199,5 +305,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vornhelm::RunCheckMode(table, memoFile, switchBits);
   vornhelm::CompareRecordPasses(table, memoFile, switchBits, 16 + 7 * size_t{sliceSkip});
   vornhelm::RunOpenMode(table, memoFile, switchBits, sliceSkip);
+  if (!noMemo) vornhelm::RunMemoAccess(memo, switchBits, table);
   return 0;
 }

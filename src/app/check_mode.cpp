@@ -6,6 +6,8 @@
 
 #include "dbf/data_file_access.h"
 #include "program/program.h"
+#include "app/check_json.h"
+#include "app/headless_diagnosis.h"
 #include "app/record_pass.h"
 #include "app/switches.h"
 #include "diagnosis/record_rules.h"
@@ -84,10 +86,12 @@ void CloseCheckedFile(Program& p) {
   p.ClearState(MemoOpen);
 }
 
-enum class FileOutcome { kClean, kDamaged, kStopRun };
+enum class FileOutcome { kClean, kDamaged, kStopRun, kUnreadable };
 
+// `goOn`: a file that cannot be opened is named with the reason and the run
+// goes on (--exit-status), rather than ending the run.
 FileOutcome CheckOneFile(Program& p, const std::string& directory, const FoundFile& found,
-                         RecordPassBuffers& buffers) {
+                         RecordPassBuffers& buffers, bool goOn) {
   const bool brief = p.Option(kOptBrief);
   const std::string fullPath = directory + found.name;
   p.shell.workingDirectory = directory;
@@ -96,6 +100,10 @@ FileOutcome CheckOneFile(Program& p, const std::string& directory, const FoundFi
   if (!brief) p.dos.ConsoleWrite("checking " + fullPath + "  \n");
   DosHandle handle = 0;
   const int opened = p.dos.Open(fullPath, OpenMode::kRead, handle);
+  if (opened != kDosOk && goOn) {
+    p.dos.ConsoleWrite(" File cannot be read: " + OpenFailureReason(opened) + " \n");
+    return FileOutcome::kUnreadable;
+  }
   if (opened == kDosFileTooLarge) {
     // Only a host file can be this large; say so and go on with the next.
     p.dos.ConsoleWrite(" File is larger than 4 GB and cannot be checked. \n");
@@ -125,14 +133,15 @@ FileOutcome CheckOneFile(Program& p, const std::string& directory, const FoundFi
 
 }  // namespace
 
-int CheckMode(Program& p, const std::vector<std::string>& arguments) {
+int CheckMode(Program& p, const std::vector<std::string>& arguments, const CheckModeExtras& extras) {
+  if (extras.json) return CheckModeJson(p, arguments, extras);
   Dos& dos = p.dos;
   PrintStart(dos);
   size_t first = 0;
   while (first < arguments.size() && IsSwitch(arguments[first])) ++first;
   if (first == arguments.size()) {
     PrintUsage(dos);
-    return 0;
+    return extras.exitStatus ? 2 : 0;
   }
   PrintOptions(p, arguments);
 
@@ -141,6 +150,7 @@ int CheckMode(Program& p, const std::vector<std::string>& arguments) {
   std::unique_ptr<RecordPassBuffers> buffers;
   bool anyChecked = false;
   bool errorSeen = false;
+  bool damaged = false, unreadable = false;
   for (size_t i = first; i < arguments.size(); ++i) {
     const std::string& spec = arguments[i];
     if (i > first && IsSwitch(spec)) continue;
@@ -153,8 +163,11 @@ int CheckMode(Program& p, const std::vector<std::string>& arguments) {
       // A disk that fails while the name is looked up is not a missing file.
       if (dos.CriticalError()) {
         dos.ConsoleWrite(" The volume holding " + spec + " cannot be read. \n");
+        unreadable = true;
         continue;
       }
+      if (extras.error) extras.error("vornhelm: " + spec + ": no such file");
+      unreadable = true;
       dos.ConsoleWrite(" File not found !! \n");
       dos.ConsoleWrite("\n");
       PrintUsage(dos);
@@ -166,13 +179,16 @@ int CheckMode(Program& p, const std::vector<std::string>& arguments) {
     }
     do {
       anyChecked = true;
-      const FileOutcome outcome = CheckOneFile(p, directory, found, *buffers);
+      const FileOutcome outcome = CheckOneFile(p, directory, found, *buffers, extras.exitStatus);
       if (outcome == FileOutcome::kStopRun) return 0;
-      if (outcome == FileOutcome::kDamaged) errorSeen = true;
+      if (outcome == FileOutcome::kDamaged || outcome == FileOutcome::kUnreadable) errorSeen = true;
+      damaged |= outcome == FileOutcome::kDamaged;
+      unreadable |= outcome == FileOutcome::kUnreadable;
     } while (dos.FindNext(find, found) == kDosOk);
   }
   if (anyChecked) PrintSummary(dos, errorSeen);
-  return 0;
+  if (!extras.exitStatus) return 0;
+  return unreadable ? 2 : damaged ? 1 : 0;
 }
 
 }  // namespace vornhelm

@@ -134,7 +134,11 @@ TEST(CleanScreen, AfterEachWindowClosesTheScreenIsAFreshDrawOfWhatStaysOpen) {
     if (!step.checkDisk) f.p().OptionFlags |= kOptNoDiskCheck;
     OpenTable(f.term);
     step.keys(f.term);
-    EXPECT_THROW(f.RunAll(), ScriptEnded) << step.name;
+    // The run is cut where the script ends, before the end of input closes
+    // the table, so the screen is the one the last step left.
+    f.Start();
+    f.run->StartupNotice();
+    EXPECT_THROW(f.run->RunMainMenu(), ScriptEnded) << step.name;
     EXPECT_TRUE(f.run->panel().Shown()) << step.name;
     const std::string differences = Differences(f.kit().screen(), FreshMainScreen(f));
     EXPECT_EQ(differences, "") << step.name;

@@ -4,6 +4,7 @@
 
 #include "app/change_directory.h"
 #include "app/output_file.h"
+#include "app/start_file.h"
 #include "dbf/data_file_access.h"
 #include "ui/boxes.h"
 #include "ui/library.h"
@@ -133,9 +134,13 @@ void Interactive::StartupNotice() {
 }
 
 void Interactive::RunMainMenu() {
+  // Opened before the Z switch is applied: its change of directory would
+  // otherwise ask for a disk diagnosis again.
+  const bool opened = !startFile_.empty() && OpenStartFile(p_, startFile_) == 0;
   if (p_.Option(kOptNoDiskCheck)) p_.SetState(DiskClean | DiskChecked);
   std::optional<Menu> menu = kit_.LoadMenu("MAIN");
   if (!menu) return;
+  if (opened) EnableMenuItems(*menu);
   kit_.QueueKey('F');  // the menu opens on its File pull-down
   RunMenu(kit_, *menu, [this](MenuCall& call) { return MenuAction(call); });
 }

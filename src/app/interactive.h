@@ -61,6 +61,9 @@ class Interactive {
   // The menu enabling rule.
   void EnableMenuItems(Menu& menu);
 
+  // A table to open once the start-up notice is gone (`vornhelm FILE`).
+  void SetStartFile(std::string spec) { startFile_ = std::move(spec); }
+
   Program& program() { return p_; }
   Kit& kit() { return kit_; }
   KitDialogs& dialogs() { return dialogs_; }
@@ -81,6 +84,7 @@ class Interactive {
   KitDialogs dialogs_;
   Program p_;
   InfoPanel panel_;
+  std::string startFile_;
 };
 
 }  // namespace vornhelm

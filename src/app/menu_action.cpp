@@ -4,6 +4,13 @@
 #include "dbf/data_file_access.h"
 #include "diagnosis/diagnosis.h"
 #include "disk/disk_diagnosis.h"
+<<<<<<< HEAD
+#include "disk/disk_repairs.h"
+=======
+#include "memo/memo_export.h"
+#include "memo/memo_repair.h"
+#include "memo/memo_scan.h"
+>>>>>>> batch
 #include "repair/eof_removal.h"
 #include "repair/header_editor.h"
 #include "repair/header_repair.h"
@@ -82,9 +89,9 @@ void Interactive::Diagnose() {
     panel_.Blank();
     const int disk = DiskDiagnosis(p_);
     p_.SetState(DiskChecked);
-    if (disk != 0) {
-      if (p_.RepairCode == kRepairExternal) NotAvailable("External repair");
-      else if (p_.RepairCode == kRepairUncrossLink) NotAvailable("Un-cross-link");
+    if (disk == 1) {  // the user accepted the offered repair
+      if (p_.RepairCode == kRepairExternal) ExternalRepair(p_, kExternalFromMenu);
+      else if (p_.RepairCode == kRepairUncrossLink) UncrossLink(p_);
     }
     // A file that cannot be opened again has been reported; there is
     // nothing to diagnose then.
@@ -156,9 +163,18 @@ int Interactive::MenuAction(MenuCall& call) {
       HeaderRepair(p_);
       RefreshPanel();
       break;
-    case kExternalRepair: NotAvailable("External repair"); break;
+<<<<<<< HEAD
+    case kExternalRepair: ExternalRepair(p_, kExternalFromMenu); break;
     case kMemoRepair: NotAvailable("Memo repair"); break;
+    case kUncrossLink: UncrossLink(p_); break;
+=======
+    case kExternalRepair: NotAvailable("External repair"); break;
+    case kMemoRepair:
+      MemoRepair(p_);
+      RefreshPanel();
+      break;
     case kUncrossLink: NotAvailable("Un-cross-link"); break;
+>>>>>>> batch
     case kRunRecommended:
       if (p_.RepairCode != 0) ExecuteRepair(p_, p_.RepairCode);
       else p_.ui.MessageBoxApp(kMessageNoRepairChosen);
@@ -184,10 +200,17 @@ int Interactive::MenuAction(MenuCall& call) {
       RefreshPanel();
       break;
     case kInformation: MessageWindow(kit_, kit_.AppMessage(kMessageInformation)); break;
-    case kAutoUnzap: NotAvailable("Automatic unzap"); break;
-    case kManualUnzap: NotAvailable("Manual unzap"); break;
+<<<<<<< HEAD
+    case kAutoUnzap: AutomaticUnzap(p_); break;
+    case kManualUnzap: ManualUnzap(p_); break;
     case kMemoExport: NotAvailable("Memo export"); break;
     case kMemoScan: NotAvailable("The memo pointer scan"); break;
+=======
+    case kAutoUnzap: NotAvailable("Automatic unzap"); break;
+    case kManualUnzap: NotAvailable("Manual unzap"); break;
+    case kMemoExport: MemoExport(p_); break;
+    case kMemoScan: MemoPointerScan(p_); break;
+>>>>>>> batch
     default:
       if (code >= kFirstOption && code <= kLastOption) RefreshPanel();
       break;

@@ -8,6 +8,7 @@
 #include <exception>
 #include <string_view>
 
+#include "app/batch_repair.h"
 #include "app/check_mode.h"
 #include "app/console_ui.h"
 #include "app/interactive.h"
@@ -40,10 +41,27 @@ constexpr std::string_view kHelp =
     "  -z             do not ask for a disk diagnosis first\n"
     "  --drive=X:PATH map drive X: to a host directory, or to the FAT12/FAT16\n"
     "                 volume in an image file or block device (C: is the host root)\n"
-    "  --help         this text\n";
+    "  --json         with -d: one JSON object a line per table\n"
+    "  --exit-status  with -d: exit 1 when a table is damaged, 2 when a file\n"
+    "                 cannot be read (else check mode always exits 0)\n"
+    "  --repair FILE...  apply the repairs that need no person (record count,\n"
+    "                 end-of-file marks, bad bytes in place, memo header);\n"
+    "                 exit 0 all sound, 1 some table needs the full-screen\n"
+    "                 program, 2 a file could not be read or written\n"
+    "  --output-dir=DIR  --repair writes repaired copies (with memo files) to DIR\n"
+    "  --in-place     --repair repairs the tables themselves\n"
+    "  --force        --repair may replace files that exist in DIR\n"
+    "  --help         this text\n"
+    "\n"
+    "Without -d or --repair the full-screen program starts; a FILE given opens\n"
+    "at once, as if chosen with File / Select input file.\n";
 
 struct LongOptions {
   bool help = false;
+  bool json = false;
+  bool exitStatus = false;
+  bool repair = false;
+  RepairOptions repairOptions;
   std::vector<std::string> drives;
   std::vector<std::string> unknown;
 };
@@ -59,6 +77,18 @@ LongOptions TakeLongOptions(std::vector<std::string>& arguments) {
       options.help = true;
     } else if (argument.rfind("--drive=", 0) == 0) {
       options.drives.push_back(argument.substr(8));
+    } else if (argument == "--json") {
+      options.json = true;
+    } else if (argument == "--exit-status") {
+      options.exitStatus = true;
+    } else if (argument == "--repair") {
+      options.repair = true;
+    } else if (argument.rfind("--output-dir=", 0) == 0 && argument.size() > 13) {
+      options.repairOptions.outputDirectory = argument.substr(13);
+    } else if (argument == "--in-place") {
+      options.repairOptions.inPlace = true;
+    } else if (argument == "--force") {
+      options.repairOptions.force = true;
     } else {
       options.unknown.push_back(argument);
     }
@@ -72,7 +102,7 @@ constexpr int kExitInternalError = 70;
 
 // The interactive program on the real terminal. The screen is given back
 // before anything is written to the console, however the run ends.
-int RunFullScreen(Dos& dos, uint32_t optionFlags) {
+int RunFullScreen(Dos& dos, uint32_t optionFlags, const std::string& startFile) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fputs("vornhelm: the full-screen program needs a terminal for input and output;\n"
                "use -d to check tables without one (see --help).\n",
@@ -87,6 +117,7 @@ int RunFullScreen(Dos& dos, uint32_t optionFlags) {
     CursesTerminal terminal;
     Interactive run(dos, terminal, breakFlag, WaitForStandardInput);
     run.program().OptionFlags = optionFlags;
+    run.SetStartFile(startFile);
     code = run.Run(path ? path : "", farewell);
   } catch (const std::exception& e) {
     farewell = std::string("vornhelm: internal error: ") + e.what() + "\n";
@@ -123,9 +154,31 @@ int RunProgram(int argc, char** argv) {
       return 2;
     }
   }
-  if (p.Option(kOptCheckMode)) return CheckMode(p, arguments);
-
-  return RunFullScreen(*dos, p.OptionFlags);
+  const bool checkMode = p.Option(kOptCheckMode);
+  const RepairOptions& repair = longOptions.repairOptions;
+  const auto toStderr = [](std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fputc('\n', stderr);
+  };
+  if (longOptions.repair) {
+    if (checkMode || longOptions.json) {
+      toStderr("vornhelm: --repair does not go with -d or --json (see --help)");
+      return 2;
+    }
+    RepairOptions options = repair;
+    options.error = toStderr;
+    return BatchRepair(p, arguments, options);
+  }
+  if (repair.inPlace || repair.force || !repair.outputDirectory.empty()) {
+    toStderr("vornhelm: --output-dir, --in-place and --force go with --repair (see --help)");
+    return 2;
+  }
+  if (checkMode) return CheckMode(p, arguments, {longOptions.json, longOptions.exitStatus, toStderr});
+  if (longOptions.json || longOptions.exitStatus) {
+    toStderr("vornhelm: --json and --exit-status go with -d (see --help)");
+    return 2;
+  }
+  return RunFullScreen(*dos, p.OptionFlags, firstOther < arguments.size() ? arguments[firstOther] : "");
 }
 
 }  // namespace vornhelm

@@ -45,8 +45,10 @@ void OpenMemoFile(Program& p, LoadMode mode, uint8_t version) {
   }
   if (p.memo.handle > 0) p.dos.Close(p.memo.handle);
   p.memo.handle = 0;
-  // Check mode never writes, so it has no reason to ask for write access.
-  const OpenMode access = mode == LoadMode::kCheck ? OpenMode::kRead : OpenMode::kReadWrite;
+  // Check mode never writes, so it has no reason to ask for write access;
+  // nor has the input's memo file while an output copy takes every change.
+  const OpenMode access =
+      mode == LoadMode::kCheck || p.State(OutputCopy) ? OpenMode::kRead : OpenMode::kReadWrite;
   DosHandle handle = 0;
   if (p.dos.Open(path, access, handle) != kDosOk) {
     if (mode == LoadMode::kCheck) {
@@ -61,6 +63,7 @@ void OpenMemoFile(Program& p, LoadMode mode, uint8_t version) {
   p.memo.handle = handle;
   p.memo.dialect = dialect;
   p.memo.fileSize = found.size;
+  p.memo.path = path;
   p.file.memoFields.clear();
 }
 

@@ -1,5 +1,6 @@
 // OpenDataFile and CloseDataFile: the life of the working file.
 #include "dbf/data_file_access.h"
+#include "memo/memo_copy.h"
 #include "program/program.h"
 #include "viewer/view_window.h"
 
@@ -85,7 +86,10 @@ int OpenDataFile(Program& p) {
     ResumeInCopy(p);
   } else {
     LoadHeader(p, LoadMode::kOpen);
-    if (p.State(OutputCopy)) CopyInputToOutput(p);
+    if (p.State(OutputCopy)) {
+      CopyInputToOutput(p);
+      CopyMemoBesideOutput(p);
+    }
   }
   ViewGoTo(p, 1);
   p.SetState(BufferLoaded);

@@ -11,6 +11,9 @@ struct Program;
 enum class ReportMode { kFull, kSingleRecord };
 
 void RunDiagnosis(Program& p);
+// The tests of RunDiagnosis without its report: header, records, data area
+// size. Returns the number of records that passed.
+uint32_t RunDiagnosisChecks(Program& p);
 uint32_t ScanRecords(Program& p);
 // 1 when the user accepted a repair with Enter, else 0.
 int ShowDiagnosisReport(Program& p, uint32_t goodRecords, ReportMode mode);

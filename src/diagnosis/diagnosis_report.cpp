@@ -128,7 +128,9 @@ int ShowDiagnosisReport(Program& p, uint32_t good, ReportMode mode) {
   bool nothingToRepair = false;
   if (full) {
     r.Add(" ");
-    if (eofInRecords || recordDamage || !valid || shortData) {
+    // A damaged memo header alone is repairable too: its code must stand.
+    const bool memoRepair = (d & MemoDamaged) && valid;
+    if (eofInRecords || recordDamage || !valid || shortData || memoRepair) {
       r.Add(" Press Enter to execute repair or ESC to cancel.");
     } else {
       r.Recommend(p, " No repairs necessary, press Enter to close window", kRepairNotNeeded);

@@ -4,6 +4,8 @@
 #include "dbf/data_area.h"
 #include "diagnosis/diagnosis.h"
 #include "diagnosis/record_tests.h"
+#include "disk/disk_repairs.h"
+#include "memo/memo_repair.h"
 #include "repair/eof_removal.h"
 #include "repair/record_repair.h"
 #include "repair/header_repair.h"
@@ -22,7 +24,7 @@ bool EscapePressed(Program& p) { return p.ui.KeyWaiting() && p.ui.ReadKey() == k
 
 }  // namespace
 
-void RunDiagnosis(Program& p) {
+uint32_t RunDiagnosisChecks(Program& p) {
   p.ui.StatusLine("Now checking file for damage");
   p.SetState(ViewerFrozen);
   p.DamageFlags &= ~EofInRecords;
@@ -36,6 +38,11 @@ void RunDiagnosis(Program& p) {
   if ((p.State(HeaderValid) && RecordsOverrunFile(p.file.fileSize, h.headerLength, h.recordCount, h.recordLength)) ||
       p.dos.CriticalError())
     p.DamageFlags |= DataAreaShort;
+  return good;
+}
+
+void RunDiagnosis(Program& p) {
+  const uint32_t good = RunDiagnosisChecks(p);
   if (ShowDiagnosisReport(p, good, ReportMode::kFull) == 1) {
     if (p.RepairCode != 0) ExecuteRepair(p, p.RepairCode);
     else p.ui.MessageBoxApp(kMessageNoRepairChosen);
@@ -97,12 +104,10 @@ void ExecuteRepair(Program& p, uint16_t code) {
     }
     case kRepairEofRemoval: EofRemoval(p); break;
     case kRepairRecords: RecordRepairThenRecount(p); break;
+    case kRepairMemo: MemoRepair(p); break;
     case kRepairHeader: HeaderRepair(p); break;
-    case kRepairExternal:
-    case kRepairUncrossLink:
-    case kRepairMemo:
-      p.ui.MessageBox("This repair is not available yet in this version.");
-      break;
+    case kRepairExternal: ExternalRepair(p, kExternalFromMenu); break;
+    case kRepairUncrossLink: UncrossLink(p); break;
     default: break;
   }
 }

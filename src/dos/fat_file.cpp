@@ -33,9 +33,16 @@ class FatFile : public DriveFile {
     if (int r = v_.ReadEntry(at_, e)) return r;
     const uint32_t size = Le32(&e[28]);
     if (offset >= size || buffer.empty()) return kDosOk;
-    const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(buffer.size(), size - offset));
-    if (int r = Transfer(e, offset, buffer.first(n), {})) return r;
-    count = n;
+    uint64_t n = std::min<uint64_t>(buffer.size(), size - offset);
+    // A chain cut short by an end-of-chain mark reads to its end, as DOS
+    // does: what lies before the cut stays readable for the repairs.
+    std::vector<uint32_t>* chain = nullptr;
+    if (int r = HeldChain(e, offset + n, chain)) return r;
+    const uint64_t held = uint64_t{chain->size()} * v_.Layout().clusterBytes;
+    n = offset < held ? std::min<uint64_t>(n, held - offset) : 0;
+    if (n == 0) return kDosOk;
+    if (int r = Transfer(e, offset, buffer.first(static_cast<size_t>(n)), {})) return r;
+    count = static_cast<uint32_t>(n);
     return kDosOk;
   }
 
@@ -119,10 +126,21 @@ class FatFile : public DriveFile {
   // The clusters the file's first `bytes` bytes lie in, from a chain kept
   // while the FAT is unchanged.
   int Clusters(const FatVolume::Entry& e, uint64_t bytes, std::vector<uint32_t>*& chain) {
+    if (int r = HeldChain(e, bytes, chain)) return r;
+    // A chain shorter than the file is damage.
+    const uint32_t clusterBytes = v_.Layout().clusterBytes;
+    if (chain->size() < (bytes + clusterBytes - 1) / clusterBytes) return kDosGeneralFailure;
+    return kDosOk;
+  }
+
+  // The cached chain, long enough for `bytes` bytes when the chain holds
+  // that many clusters; one that ends early in an end-of-chain mark comes
+  // back short. Damaged links (a loop, a free or bad cluster) fail.
+  int HeldChain(const FatVolume::Entry& e, uint64_t bytes, std::vector<uint32_t>*& chain) {
     const uint32_t clusterBytes = v_.Layout().clusterBytes;
     const uint32_t need = static_cast<uint32_t>((bytes + clusterBytes - 1) / clusterBytes);
     const uint32_t first = Le16(&e[26]);
-    if (generation_ != v_.Generation() || first_ != first || chain_.size() < need) {
+    if (generation_ != v_.Generation() || first_ != first || known_ < need) {
       const uint32_t size = Le32(&e[28]);
       const uint32_t all = static_cast<uint32_t>((uint64_t{size} + clusterBytes - 1) / clusterBytes);
       if (int r = v_.Chain(first, std::max(need, all), chain_)) {
@@ -131,9 +149,8 @@ class FatFile : public DriveFile {
       }
       generation_ = v_.Generation();
       first_ = first;
+      known_ = std::max(need, all);
     }
-    // A chain shorter than the file is damage.
-    if (chain_.size() < need) return kDosGeneralFailure;
     chain = &chain_;
     return kDosOk;
   }
@@ -205,6 +222,7 @@ class FatFile : public DriveFile {
   std::vector<uint32_t> chain_;
   uint64_t generation_ = ~uint64_t{0};
   uint32_t first_ = 0;
+  uint32_t known_ = 0;  // clusters asked of the chain when it was cached
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "dos/drive_table.h"
@@ -249,7 +250,6 @@ TEST(FatVolume, DamagedChainsFailTheCallAndRaiseTheCriticalErrorIndicator) {
       {"link beyond the last cluster",
        [](FatImage& i, uint32_t f) { i.SetFat(f + 1, i.HighestCluster() + 1); }},
       {"link to a bad cluster", [](FatImage& i, uint32_t f) { i.SetFat(f + 1, i.BadCluster()); }},
-      {"chain shorter than the size", [](FatImage& i, uint32_t f) { i.SetFat(f + 1, i.EndOfChain()); }},
       {"entry past the last cluster",
        [](FatImage& i, uint32_t) { i.SetFirstCluster("FILE.DAT", i.HighestCluster() + 5); }},
   };
@@ -278,6 +278,31 @@ TEST(FatVolume, DamagedChainsFailTheCallAndRaiseTheCriticalErrorIndicator) {
     EXPECT_TRUE(m.dos.CriticalError());
     m.dos.Close(h);
   }
+}
+
+// DOS reads a file whose chain ends before its size up to the end of the
+// chain; the repairs depend on reading what lies before the cut. Growing it
+// still needs the chain's end and fails.
+TEST(FatVolume, ChainShorterThanTheSizeReadsToTheCut) {
+  FatImage image(Geometry::Floppy144());
+  const uint32_t first = image.AddFile("FILE.DAT", PatternBytes(2048, 8));
+  image.SetFat(first + 1, image.EndOfChain());
+  Mounted m(image.Bytes());
+  DosHandle h = 0;
+  ASSERT_EQ(m.dos.Open("FILE.DAT", OpenMode::kReadWrite, h), kDosOk);
+  std::vector<uint8_t> buffer(4096);
+  uint32_t got = 0;
+  ASSERT_EQ(m.dos.Read(h, buffer, got), kDosOk);
+  ASSERT_EQ(got, 1024u);
+  const std::vector<uint8_t> expected = PatternBytes(2048, 8);
+  EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + 1024, expected.begin()));
+  EXPECT_EQ(m.dos.Read(h, buffer, got), kDosOk);
+  EXPECT_EQ(got, 0u);
+  EXPECT_FALSE(m.dos.CriticalError());
+  uint32_t pos = 0, put = 0;
+  m.dos.Seek(h, 0, SeekFrom::kEnd, pos);
+  EXPECT_NE(m.dos.Write(h, buffer, put), kDosOk);
+  m.dos.Close(h);
 }
 
 TEST(FatVolume, RefusesFat32AndImagesWithoutAFatBootSector) {

@@ -3,17 +3,9 @@
 #include <algorithm>
 
 #include "dbf/header.h"
+#include "memo/memo_layout.h"
 
 namespace vornhelm {
-
-namespace {
-
-uint16_t Be16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
-uint32_t Be32(const uint8_t* p) {
-  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
-
-}  // namespace
 
 MemoDialect MemoDialectFor(uint8_t version) {
   switch (version) {

@@ -1,6 +1,7 @@
 #pragma once
 // The state of the memo file reader.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "dos/dos.h"
@@ -24,6 +25,8 @@ struct MemoAccess {
   uint32_t fileSize = 0;
   uint32_t nextFreeBlock = 0;
   int16_t blockSize = 0;
+  std::string path;             // the memo file open (beside the output copy when there is one)
+  int window = -1;              // the memo window of the memo editor, -1 when closed
 };
 
 }  // namespace vornhelm

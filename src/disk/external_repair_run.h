@@ -1,0 +1,41 @@
+#pragma once
+// The state one run of external repair carries from finding the break to
+// joining data on; shared by the two methods.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vornhelm {
+
+struct Program;
+
+constexpr int kHelpExternalRepair = 0xC01B;
+constexpr int kMessageJoinLostClusters = 4;
+constexpr int kMessageOutputForChk = 33;
+constexpr int kMessageWriteError = 35;
+constexpr int kMessageCutAtEnd = 442;
+
+struct ExternalRepairRun {
+  Program& p;
+  int mode = 0;
+  uint32_t clusterSize = 0;
+  uint32_t recordLength = 0;
+  uint32_t phase = 0;          // b
+  uint32_t position = 0;       // P
+  uint32_t linkCluster = 0;    // the last cluster before the break
+  uint32_t oldContinuation = 0;
+  std::vector<uint8_t> cluster;  // the cluster buffer
+  int window = -1;
+
+  void ShowIntroduction();
+  void CloseIntroduction();
+  // The phase after `bytes` more bytes were joined on (unchanged when the
+  // break lies at the end of the records).
+  void Advance(uint64_t bytes);
+};
+
+// The two ways of joining data at the break.
+void JoinLostClusters(ExternalRepairRun& run);
+void JoinChkdskFiles(ExternalRepairRun& run);
+
+}  // namespace vornhelm

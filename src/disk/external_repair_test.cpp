@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "dbf/data_file_access.h"
+#include "disk/disk_diagnosis.h"
+#include "disk/disk_repairs.h"
+#include "testing/fat_program.h"
+#include "testing/table_volume.h"
+
+namespace vornhelm {
+namespace {
+
+using namespace testing_fat;
+
+bool StartsWith(const std::vector<uint8_t>& whole, const std::vector<uint8_t>& start) {
+  return whole.size() >= start.size() && std::equal(start.begin(), start.end(), whole.begin());
+}
+
+bool Logged(const FakeUi& ui, const std::string& entry) {
+  return std::find(ui.log.begin(), ui.log.end(), entry) != ui.log.end();
+}
+
+// A table of 40 records of 60 bytes on a floppy with 512-byte clusters,
+// its chain cut after `kept` clusters.
+struct CutTable {
+  std::vector<uint8_t> table = SampleTable(40, 60);
+  FatImage image{Geometry::Floppy144()};
+  explicit CutTable(size_t kept) {
+    image.AddFile("DUMMY.TXT", PatternBytes(700, 3));
+    image.AddFile("T.DBF", table);
+    CutChainAfter(image, "T.DBF", kept - 1);
+  }
+};
+
+TEST(ExternalRepair, LostClustersJoinTheTableInPlace) {
+  for (size_t kept : {1u, 2u, 4u}) {
+    SCOPED_TRACE(kept);
+    CutTable t(kept);
+    FatProgram f(t.image.Bytes());
+    OpenAfterDiskCheck(f.p, "T.DBF");
+    ASSERT_EQ(ExternalRepair(f.p, kExternalFromMenu), 0);
+    EXPECT_TRUE(Logged(f.ui, "confirm #4 default 1 -> 1"));
+    EXPECT_TRUE(Logged(f.ui, "box: External repair complete. Press any key to resume operations."));
+    EXPECT_FALSE(f.p.State(DiskChecked));
+    EXPECT_TRUE(f.p.State(InputOpen));
+    // The file services see the joined chain at once, and the disk is clean.
+    EXPECT_TRUE(StartsWith(FileThroughDos(f.p, "A:\\T.DBF"), t.table));
+    ASSERT_EQ(CheckDisk(f.p), 0);
+    EXPECT_TRUE(f.p.disk.reportLines.empty()) << f.p.disk.reportLines.front();
+    // So does an independent reading of the sectors.
+    const FatImage after(VolumeBytes(f.p));
+    EXPECT_EQ(after.ChainOf(after.FirstCluster("T.DBF")).size(), (t.table.size() + 511) / 512);
+  }
+}
+
+// Two lost chains where the first ends in an end-of-chain mark: that one is
+// the last taken, and the table is joined up to its end only.
+TEST(ExternalRepair, AChainEndingInAnEndMarkIsTheLastTaken) {
+  CutTable t(5);
+  const std::vector<uint32_t> chain = t.image.ChainOf(t.image.FirstCluster("T.DBF"));
+  t.image.SetFat(chain[0], t.image.EndOfChain());
+  t.image.SetFat(chain[2], t.image.EndOfChain());
+  FatProgram f(t.image.Bytes());
+  OpenAfterDiskCheck(f.p, "T.DBF");
+  ASSERT_EQ(f.p.disk.findings.size(), 3u);  // the size error and two lost chains
+  ASSERT_EQ(ExternalRepair(f.p, kExternalFromMenu), 0);
+  const FatImage after(VolumeBytes(f.p));
+  EXPECT_EQ(after.ChainOf(chain[0]), (std::vector<uint32_t>{chain[0], chain[1], chain[2]}));
+  EXPECT_EQ(after.FileSize("T.DBF"), 3 * 512u);
+  EXPECT_EQ(after.Fat(chain[3]), chain[4]);  // still lost
+}
+
+TEST(ExternalRepair, NoAtTheQuestionLeavesTheVolumeAsItWas) {
+  CutTable t(2);
+  FatProgram f(t.image.Bytes());
+  OpenAfterDiskCheck(f.p, "T.DBF");
+  const std::vector<uint8_t> before = VolumeBytes(f.p);
+  for (int answer : {kConfirmNo, kConfirmEscape}) {
+    f.ui.confirmAnswers = {answer};
+    ASSERT_EQ(ExternalRepair(f.p, kExternalFromMenu), 0);
+    EXPECT_EQ(VolumeBytes(f.p), before);
+  }
+}
+
+TEST(ExternalRepair, RefusesWithoutADiskCheckOrOnASoundTable) {
+  CutTable t(2);
+  FatProgram f(t.image.Bytes());
+  f.p.shell.inputFileName = "T.DBF";
+  ASSERT_EQ(OpenDataFile(f.p), 0);
+  EXPECT_EQ(ExternalRepair(f.p, kExternalFromMenu), kRepairOpenFailed);
+  EXPECT_TRUE(Logged(f.ui, "box: You must first run Diagnosis from the main menu\nbefore running external repair "));
+
+  FatImage sound(Geometry::Floppy144());
+  sound.AddFile("T.DBF", SampleTable(10, 60));
+  FatProgram g(sound.Bytes());
+  OpenAfterDiskCheck(g.p, "T.DBF");
+  EXPECT_EQ(ExternalRepair(g.p, kExternalFromMenu), 0);
+  EXPECT_TRUE(Logged(g.ui, "box: File checks with no errors, external repair not needed."));
+}
+
+// CHKDSK made FILE0000.CHK of the lost tail and cut the table to its chain:
+// no findings are left, and the output file gets the table whole.
+TEST(ExternalRepair, ChkdskFilesJoinIntoTheOutputFile) {
+  CutTable t(5);
+  const std::vector<uint32_t> chain = t.image.ChainOf(t.image.FirstCluster("T.DBF"));
+  t.image.SetFat(chain[1], t.image.EndOfChain());
+  for (size_t k = 2; k < chain.size(); ++k) t.image.SetFat(chain[k], 0);
+  t.image.SetFileSize("T.DBF", 1024);
+  std::vector<uint8_t> tail(t.table.begin() + 1024, t.table.end());
+  t.image.AddFile("FILE0000.CHK", PatternBytes(512, 9));  // does not continue the table
+  t.image.AddFile("FILE0001.CHK", tail);
+  FatProgram f(t.image.Bytes());
+  OpenAfterDiskCheck(f.p, "T.DBF");
+  ASSERT_TRUE(f.p.disk.findings.empty());
+  f.p.chooseOutputFile = [](Program& p, int message) {
+    EXPECT_EQ(message, 33);
+    p.shell.outputPath = "A:\\OUT.DBF";
+    p.SetState(OutputCopy);
+    return OpenDataFile(p);
+  };
+  const std::vector<uint8_t> input = FileThroughDos(f.p, "A:\\T.DBF");
+  ASSERT_EQ(ExternalRepair(f.p, kExternalFromMenu), 0);
+  EXPECT_TRUE(Logged(f.ui, "box: External repair complete, input file closed, operating on output file."));
+  EXPECT_EQ(f.p.shell.inputFileName, "OUT.DBF");
+  EXPECT_TRUE(StartsWith(FileThroughDos(f.p, "A:\\OUT.DBF"), t.table));
+  EXPECT_EQ(FileThroughDos(f.p, "A:\\T.DBF"), input);
+}
+
+}  // namespace
+}  // namespace vornhelm

@@ -1,0 +1,66 @@
+#include "memo/memo_copy.h"
+
+#include <vector>
+
+#include "dos/dos_path.h"
+#include "memo/memo_header.h"
+#include "program/program.h"
+
+namespace vornhelm {
+
+namespace {
+
+constexpr uint32_t kCopyPiece = 32768;
+constexpr const char* kCopyFailed =
+    "ERROR: Cannot copy the memo file beside the output file; the memo file stays read-only.";
+
+// Copies the open memo file into `target`; false when any byte did not arrive.
+bool CopyMemoFile(Program& p, DosHandle target) {
+  std::vector<uint8_t> piece(kCopyPiece);
+  uint32_t at = 0;
+  if (p.dos.Seek(p.memo.handle, 0, SeekFrom::kStart, at) != kDosOk) return false;
+  uint32_t copied = 0;
+  for (;;) {
+    uint32_t got = 0, written = 0;
+    if (p.dos.Read(p.memo.handle, piece, got) != kDosOk) return false;
+    if (got == 0) break;
+    if (p.dos.Write(target, std::span(piece).first(got), written) != kDosOk || written != got) return false;
+    copied += got;
+  }
+  return copied == p.memo.fileSize;
+}
+
+}  // namespace
+
+void CopyMemoBesideOutput(Program& p) {
+  if (!p.State(OutputCopy) || !p.State(MemoOpen) || p.memo.handle <= 0) return;
+  const PathParts out = SplitPath(p.shell.outputPath);
+  const std::string target = MemoPathFor(out.drive + out.directory, out.name + out.extension, p.memo.dialect);
+  // An output name that differs from the input's only in its extension
+  // would make the copy the input's memo file itself.
+  if (p.dos.SameFile(target, p.memo.path)) {
+    p.ui.MessageBox(kCopyFailed);
+    return;
+  }
+  DosHandle copy = 0;
+  if (p.dos.Create(target, copy) != kDosOk) {
+    p.ui.MessageBox(kCopyFailed);
+    return;
+  }
+  const bool copied = CopyMemoFile(p, copy);
+  if (p.dos.Close(copy) != kDosOk || !copied) {
+    p.dos.Delete(target);
+    p.ui.MessageBox(kCopyFailed);
+    return;
+  }
+  DosHandle opened = 0;
+  if (p.dos.Open(target, OpenMode::kReadWrite, opened) != kDosOk) {
+    p.ui.MessageBox(kCopyFailed);
+    return;
+  }
+  p.dos.Close(p.memo.handle);
+  p.memo.handle = opened;
+  p.memo.path = target;
+}
+
+}  // namespace vornhelm
