@@ -1,7 +1,10 @@
 // Times the interactive diagnosis, headless (RunDiagnosis over a host drive,
 // the fake UI answering Escape to the report), against check mode
 // (`vornhelm -d TABLE`) on the same ~100 MB table, in one run, and prints the
-// ratio. Target: the diagnosis within 2x of check mode.
+// ratio. Target: the diagnosis within 2x of check mode. Then record repair's
+// ContinueCheck from record 1 to the end of the same table, with a screen
+// (the kit over a terminal that draws nothing), against check mode, target
+// within 2x; and AutoAlign's full search of 8,004 failing positions.
 //
 //   diagnosis_bench --table PATH [--exe VORNHELM] [--runs N]
 //
@@ -32,6 +35,11 @@
 #include "program/memo_access.h"
 #include "testing/fake_ui.h"
 #include "program/view_state.h"
+#include "repair/auto_align.h"
+#include "repair/continue_check.h"
+#include "ui/kit.h"
+#include "ui/terminal.h"
+#include "viewer/view_window.h"
 
 #ifndef VORNHELM_EXE
 #define VORNHELM_EXE "vornhelm"
@@ -127,32 +135,98 @@ int Spawn(const std::vector<std::string>& argv, std::string* output = nullptr) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The program over the table's folder as drive C:, with the table open.
+struct Opened {
+  explicit Opened(const fs::path& table) : p(dos, ui) {
+    dos.CaptureConsole(&console, "");
+    dos.Map('C', std::make_unique<HostDrive>(table.parent_path().string()));
+    dos.SetCurrentDrive('C');
+    p.shell.currentDrive = 'C';
+    p.shell.rootPath = "C:\\";
+    p.shell.workingDirectory = "C:\\";
+    p.shell.clusterSize = 4096;
+    p.memo.buffer.assign(kMemoBufferSize, 0);
+    p.view.dataBuffer.assign(kDataBufferSize, 0);
+    p.SetState(DiskClean | DiskChecked);
+    p.shell.inputFileName = table.filename().string();
+    if (OpenDataFile(p) != 0) {
+      std::fprintf(stderr, "diagnosis_bench: cannot open %s\n", table.c_str());
+      std::exit(1);
+    }
+  }
+  ~Opened() { CloseDataFile(p); }
+  DriveTable dos;
+  std::string console;
+  FakeUi ui;
+  Program p;
+};
+
 // Open, diagnose (Escape to the report), close: main-menu code 18 after a
 // disk check that found the disk clean. Returns the report.
 std::vector<std::string> Diagnose(const fs::path& table) {
-  DriveTable dos;
-  std::string console;
-  dos.CaptureConsole(&console, "");
-  dos.Map('C', std::make_unique<HostDrive>(table.parent_path().string()));
-  dos.SetCurrentDrive('C');
-  FakeUi ui;
-  ui.keys = {kKeyEscape};
-  Program p(dos, ui);
-  p.shell.currentDrive = 'C';
-  p.shell.rootPath = "C:\\";
-  p.shell.workingDirectory = "C:\\";
-  p.shell.clusterSize = 4096;
-  p.memo.buffer.assign(kMemoBufferSize, 0);
-  p.view.dataBuffer.assign(kDataBufferSize, 0);
-  p.SetState(DiskClean | DiskChecked);
-  p.shell.inputFileName = table.filename().string();
-  if (OpenDataFile(p) != 0) {
-    std::fprintf(stderr, "diagnosis_bench: cannot open %s\n", table.c_str());
-    std::exit(1);
+  Opened o(table);
+  o.ui.keys = {kKeyEscape};
+  RunDiagnosis(o.p);
+  return o.ui.lastWindow;
+}
+
+// A terminal that shows nothing and counts how often it was asked to.
+class CountingTerminal : public Terminal {
+ public:
+  void Show(const Screen&) override { ++shows; }
+  Event WaitEvent() override { return Event::KeyEvent(kKeyEscape); }
+  bool EventWaiting() override { return false; }
+  long shows = 0;
+};
+
+// Record repair's ContinueCheck from the first record, with the kit drawing
+// on a terminal; false unless it reached the end without damage.
+bool ContinueToEnd(const fs::path& table, long& shows) {
+  Opened o(table);
+  CountingTerminal terminal;
+  Kit kit(terminal);
+  o.p.kit = &kit;
+  o.p.SetState(RecordMode | ViewerShown);
+  ViewGoTo(o.p, o.p.file.workingHeader.headerLength + 1u);
+  ContinueCheck(o.p);
+  shows = terminal.shows;
+  o.p.kit = nullptr;
+  const uint32_t last = o.p.file.workingHeader.headerLength + 1u +
+                        (o.p.file.workingHeader.recordCount - 1) * o.p.file.workingHeader.recordLength;
+  return o.ui.Dialogs() == std::vector<std::string>{"box: Reached end of file, no further damage detected."} &&
+         o.p.view.position == last;
+}
+
+// AutoAlign over 9,000 foreign bytes in front of the second record of a small
+// table: the whole search of 8,004 positions, then Escape at the slide.
+bool AlignSearchToLimit(const fs::path& folder, long& shows) {
+  std::vector<uint8_t> table(32 + 32 + 1, 0);
+  table[0] = 0x03;
+  table[1] = 124, table[2] = 5, table[3] = 17;
+  table[4] = 3;
+  table[8] = 65, table[10] = 41;
+  std::memcpy(&table[32], "NAME", 4);
+  table[32 + 11] = 'C', table[32 + 16] = 40;
+  table[64] = 0x0D;
+  for (int r = 0; r < 3; ++r) {
+    if (r == 1) table.insert(table.end(), 9000, 0x01);
+    table.push_back(' ');
+    table.insert(table.end(), 40, static_cast<uint8_t>('a' + r));
   }
-  RunDiagnosis(p);
-  CloseDataFile(p);
-  return ui.lastWindow;
+  table.push_back(0x1A);
+  std::ofstream(folder / "ALIGN.DBF", std::ios::binary).write(reinterpret_cast<const char*>(table.data()),
+                                                             static_cast<std::streamsize>(table.size()));
+  Opened o(folder / "ALIGN.DBF");
+  CountingTerminal terminal;
+  Kit kit(terminal);
+  o.p.kit = &kit;
+  o.ui.keys = {kKeyEscape};
+  o.p.SetState(RecordMode | ViewerShown);
+  ViewGoTo(o.p, 65 + 41 + 1);
+  const int result = AutoAlign(o.p);
+  shows = terminal.shows;
+  o.p.kit = nullptr;
+  return result == -1 && o.p.view.position == 65 + 41 + 1 + kAlignSearchPositions;
 }
 
 template <typename F>
@@ -210,5 +284,26 @@ int main(int argc, char** argv) {
   std::printf("  vornhelm -d           %8.4f s\n", theirs);
   std::printf("ours/check mode = %6.2f   (target <= 2)\n", ours / theirs);
   std::printf("%s\n", ours <= 2 * theirs ? "target met" : "target missed");
+
+  long shows = 0;
+  if (!ContinueToEnd(table, shows)) {
+    std::fprintf(stderr, "diagnosis_bench: ContinueCheck does not reach the end of %s sound\n", table.c_str());
+    return 1;
+  }
+  double cont = 1e9, align = 1e9;
+  long alignShows = 0;
+  for (int i = 0; i < runs; ++i) {
+    cont = std::min(cont, Seconds([&] { ContinueToEnd(table, shows); }));
+    bool found = true;
+    align = std::min(align, Seconds([&] { found = AlignSearchToLimit(table.parent_path(), alignShows); }));
+    if (!found) {
+      std::fprintf(stderr, "diagnosis_bench: AutoAlign did not search its 8,004 positions\n");
+      return 1;
+    }
+  }
+  std::printf("  ContinueCheck, record 1 to the end  %8.4f s  (%ld screen updates)\n", cont, shows);
+  std::printf("ContinueCheck/check mode = %6.2f   (target <= 2)\n", cont / theirs);
+  std::printf("%s\n", cont <= 2 * theirs ? "target met" : "target missed");
+  std::printf("  AutoAlign, 8,004 positions searched  %8.4f s  (%ld screen updates)\n", align, alignShows);
   return 0;
 }

@@ -4,6 +4,7 @@
 #include "app/interactive.h"
 #include "app/options_form.h"
 #include "app/output_file.h"
+#include "repair/field_procedures.h"
 
 namespace vornhelm {
 
@@ -96,6 +97,7 @@ void Interactive::BindProcedures() {
     return OptionDataExit(p_, call.field.code, call.action);
   });
   kit_.BindFormSetup("option_data", [this](Form& form) { ShowOptionsInForm(p_, form); });
+  BindRecordFieldProcedures(p_, kit_);
 }
 
 }  // namespace vornhelm

@@ -7,6 +7,8 @@
 #include "memo/memo_export.h"
 #include "memo/memo_repair.h"
 #include "memo/memo_scan.h"
+#include "repair/eof_removal.h"
+#include "repair/record_repair.h"
 #include "ui/boxes.h"
 #include "viewer/editors.h"
 
@@ -129,8 +131,11 @@ int Interactive::MenuAction(MenuCall& call) {
       EnableMenuItems(call.menu);
       break;
     case kDiagnose: Diagnose(); break;
-    case kEofRemoval: NotAvailable("End-of-file mark removal"); break;
-    case kRecordRepair: NotAvailable("Record repair"); break;
+    case kEofRemoval: EofRemoval(p_); break;
+    case kRecordRepair:
+      RecordRepairThenRecount(p_);
+      RefreshPanel();
+      break;
     case kHeaderRepair: NotAvailable("Header repair"); break;
     case kExternalRepair: NotAvailable("External repair"); break;
     case kMemoRepair:
@@ -142,7 +147,10 @@ int Interactive::MenuAction(MenuCall& call) {
       if (p_.RepairCode != 0) ExecuteRepair(p_, p_.RepairCode);
       else p_.ui.MessageBoxApp(kMessageNoRepairChosen);
       break;
-    case kRecordEdit: NotAvailable("The record editor"); break;
+    case kRecordEdit:
+      RecordRepair(p_, RecordRepairMode::kEdit);
+      RefreshPanel();
+      break;
     case kBinaryEdit:
       BinaryEdit(p_);
       RefreshPanel();

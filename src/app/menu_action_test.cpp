@@ -139,18 +139,14 @@ TEST(MenuAction, CommandsThatAnswerWithAMessage) {
   } cases[] = {
       {28, "No repair is recommended."},  // message 450 while RepairCode is 0
       {34, "VORNHELM examines a dBASE"},  // message 25 in the message window
-      {21, "End-of-file mark removal is not available yet in this version."},
-      {23, "Record repair is not available yet in this version."},
       {24, "Header repair is not available yet in this version."},
       {25, "External repair is not available yet in this version."},
-      {26, "Memo repair is not available yet in this version."},
+      {26, "File does not contain a memo field."},
       {27, "Un-cross-link is not available yet in this version."},
-      {30, "The record editor is not available yet in this version."},
       {33, "The header editor is not available yet in this version."},
       {36, "Automatic unzap is not available yet in this version."},
       {37, "Manual unzap is not available yet in this version."},
-      {38, "Memo export is not available yet in this version."},
-      {39, "The memo pointer scan is not available yet in this version."},
+      {38, "Memo file invalid or unreadable, operation not possible."},
   };
   ShellFixture f;
   f.Put("CUST.DBF", Customers());

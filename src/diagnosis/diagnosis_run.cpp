@@ -4,6 +4,8 @@
 #include "diagnosis/diagnosis.h"
 #include "diagnosis/record_tests.h"
 #include "memo/memo_repair.h"
+#include "repair/eof_removal.h"
+#include "repair/record_repair.h"
 #include "viewer/view_mode.h"
 #include "viewer/view_window.h"
 
@@ -92,11 +94,9 @@ void ExecuteRepair(Program& p, uint16_t code) {
       if (p.refreshInformationPanel) p.refreshInformationPanel(p);
       break;
     }
-    case kRepairMemo:
-      MemoRepair(p);
-      break;
-    case kRepairEofRemoval:
-    case kRepairRecords:
+    case kRepairMemo: MemoRepair(p); break;
+    case kRepairEofRemoval: EofRemoval(p); break;
+    case kRepairRecords: RecordRepairThenRecount(p); break;
     case kRepairHeader:
     case kRepairExternal:
     case kRepairUncrossLink:

@@ -93,7 +93,7 @@ TEST(Diagnosis, BadRecordAndDamagedMemoRecommendRecordRepair) {
   EXPECT_NE(std::find(r.begin(), r.end(), " Recommended repair:  Memo file repair"), r.end());
   EXPECT_NE(std::find(r.begin(), r.end(), " Recommended repair:  Record repair."), r.end());
   EXPECT_EQ(d.t.p.RepairCode, kRepairRecords);
-  EXPECT_EQ(d.t.ui.Dialogs().back(), "box: This repair is not available yet in this version.");
+  for (const std::string& shown : d.t.ui.Dialogs()) EXPECT_EQ(shown.find("not available"), std::string::npos);
 }
 
 TEST(Diagnosis, BadVersionHidesTheOtherHeaderLines) {

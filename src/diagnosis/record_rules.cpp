@@ -83,6 +83,8 @@ QuickByte QuickFor(Range range, uint8_t extra1, uint8_t extra2) {
 
 }  // namespace
 
+const ClassTable& CharacterClasses(const RecordRules& rules) { return rules.tables[kCharacter]; }
+
 RecordRules CompileRecordRules(const FieldTable& table, int fieldCount, uint32_t recordLength,
                                uint32_t options, RuleSet set) {
   RecordRules rules;
@@ -123,6 +125,7 @@ RecordRules CompileRecordRules(const FieldTable& table, int fieldCount, uint32_t
     FieldRule rule;
     rule.offset = offset;
     rule.width = d->Width(clipper);
+    rule.type = d->Type();
     offset += rule.width;
     switch (d->Type()) {
       case 'C': {

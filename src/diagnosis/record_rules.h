@@ -36,6 +36,7 @@ struct FieldRule {
   bool firstByteOnly = false;         // logical fields test only their first byte
   bool asteriskWhole = false;         // "*" first: the whole field must be "*"
   bool corrupt = false;               // a type letter outside the known ones
+  uint8_t type = 0;                   // the descriptor's type letter
 };
 
 struct RecordRules {
@@ -51,6 +52,10 @@ struct RecordRules {
   std::vector<std::pair<uint32_t, int>> exactPositions;
   bool quickUsable = false;  // false when only the walk can decide
 };
+
+// The character-field table of compiled rules, whether or not a character
+// field uses it (the record form judges the deletion flag by it).
+const ClassTable& CharacterClasses(const RecordRules& rules);
 
 // Compiles the rules of `set` for fields 1..fieldCount of `table`.
 RecordRules CompileRecordRules(const FieldTable& table, int fieldCount, uint32_t recordLength,

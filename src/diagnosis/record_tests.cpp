@@ -40,6 +40,7 @@ std::span<const uint8_t> WholeRecord(const RecordRules& rules, const uint8_t* re
 }  // namespace
 
 const RecordRules& CheckRecordRules(Program& p) { return Rules(p, RuleSet::kFull); }
+const RecordRules& RecordTestRules(Program& p, RuleSet set) { return Rules(p, set); }
 
 uint32_t CheckRecord(Program& p, const uint8_t* record) {
   p.DamageFlags &= ~kRecordBits;

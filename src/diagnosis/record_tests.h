@@ -21,5 +21,9 @@ int CheckRecordSlice(Program& p, const uint8_t* bytes, int skip, int end);
 // The compiled rules CheckRecord uses, for passes that screen many records
 // with QuickRecordPass before calling CheckRecord on the doubtful ones.
 const RecordRules& CheckRecordRules(Program& p);
+// The compiled rules of any of the tests (kValid: IsRecordValid's), for the
+// repairs that judge single fields by the same byte classes.
+enum class RuleSet;
+const RecordRules& RecordTestRules(Program& p, RuleSet set);
 
 }  // namespace vornhelm

@@ -191,9 +191,10 @@ class Parser {
       return true;
     }
     if (verb == "menu") {
-      if (menu_ || form_ || w.size() != 2) return Fail("`menu NAME` expected");
+      if (menu_ || form_ || w.size() < 2) return Fail("`menu NAME` expected");
       menu_ = Menu{};
       menu_->name = w[1].text;
+      ReadOptions(w, 2).GetInt("gap", menu_->gap);
       return true;
     }
     if (verb == "form") return FormHeader(w);
@@ -213,7 +214,19 @@ class Parser {
     return true;
   }
 
+  // `key CODE NAME`: a key that chooses CODE without an item.
+  bool MenuKeyLine(const std::vector<Word>& w) {
+    static const std::map<std::string, int> kNames = {{"PgDn", kKeyPageDown}, {"PgUp", kKeyPageUp}};
+    MenuKey bound;
+    const auto name = w.size() == 3 ? kNames.find(w[2].text) : kNames.end();
+    if (name == kNames.end() || !ParseInt(w[1].text, bound.code)) return Fail("`key CODE PgDn|PgUp` expected");
+    bound.key = name->second;
+    menu_->keys.push_back(bound);
+    return true;
+  }
+
   bool MenuLine(const std::vector<Word>& w) {
+    if (w[0].text == "key") return MenuKeyLine(w);
     MenuItem item;
     if (!MenuItemWords(w, item)) return false;
     if (w[0].text == "bar") {

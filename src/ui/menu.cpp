@@ -75,7 +75,7 @@ class MenuRun {
   int BarColumn(int index) const {
     int column = 1;
     for (int i = 0; i < index; ++i)
-      column += static_cast<int>(menu_.items[static_cast<size_t>(i)].label.size()) + 3;
+      column += static_cast<int>(menu_.items[static_cast<size_t>(i)].label.size()) + 2 + menu_.gap;
     return column;
   }
 
@@ -155,13 +155,14 @@ class MenuRun {
         RunForm(kit_, *form, options);
       }
     }
-    if (result == kMenuStay && item.code != 0) result = Call(kMenuChosen, item.code);
+    const int pull = &item != &Bar() ? Bar().code : -1;
+    if (result == kMenuStay && (item.code != 0 || item.form.empty())) result = Call(kMenuChosen, item.code, pull);
     kit_.DrawStatusBar();
     return result;
   }
 
-  int Call(int flags, int code) {
-    MenuCall call{menu_, flags, code};
+  int Call(int flags, int code, int pull = -1) {
+    MenuCall call{menu_, flags, code, pull};
     return action_ ? action_(call) : kMenuStay;
   }
 
@@ -180,6 +181,12 @@ class MenuRun {
   }
 
   int Key(int key) {
+    for (const MenuKey& bound : menu_.keys)
+      if (bound.key == key) {
+        ClosePull();
+        open_ = false;
+        return Call(kMenuChosen, bound.code);
+      }
     if (Count() == 0) return key == kKeyEscape ? Call(kMenuEscaped, 0) : kMenuStay;
     if (const char alt = AltLetter(key)) {
       for (int i = 0; i < Count(); ++i)

@@ -12,7 +12,7 @@ namespace vornhelm {
 class Kit;
 
 struct MenuItem {
-  int code = 0;           // 0: the action procedure is not called for it
+  int code = 0;           // 0 with a form: only the form runs, the action is not called
   char hot = 0;           // hot letter, upper case
   std::string label;
   std::string form;       // form run when the item is chosen
@@ -22,10 +22,18 @@ struct MenuItem {
   bool IsPullDown() const { return !items.empty(); }
 };
 
+// A key that chooses a code without an item of its own (PgDn, PgUp).
+struct MenuKey {
+  int key = 0;
+  int code = 0;
+};
+
 struct Menu {
   std::string name;
   std::vector<MenuItem> items;  // the bar
   int row = 0;                  // screen row of the bar
+  int gap = 1;                  // blank columns between bar items
+  std::vector<MenuKey> keys;
 
   // The first item (bar or pull-down) with `code`, or nullptr.
   MenuItem* Find(int code);
@@ -51,6 +59,7 @@ struct MenuCall {
   Menu& menu;
   int flags;
   int code;
+  int pull = -1;  // the bar item's code when the item was chosen from its pull-down
 };
 using MenuAction = std::function<int(MenuCall&)>;
 

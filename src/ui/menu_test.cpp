@@ -166,3 +166,35 @@ TEST(Menu, BarIsDrawnWithHotLettersAndTheStatusBar) {
 
 }  // namespace
 }  // namespace vornhelm
+
+namespace vornhelm {
+namespace {
+
+TEST(Menu, BoundKeysChooseTheirCodeAndTheGapSpacesTheBar) {
+  std::string error;
+  auto lib = Library::Parse(R"(
+menu KEYS gap=0
+  bar 3 P "Prev"
+  bar 2 Q "Quit"
+  key 20 PgDn
+  key 21 PgUp
+end
+)", error);
+  ASSERT_TRUE(lib) << error;
+  ScriptedTerminal term;
+  Kit kit{term};
+  kit.SetLibrary(*lib);
+  Menu menu = *kit.LoadMenu("KEYS");
+  std::vector<int> codes;
+  term.Key(kKeyPageDown).Key(kKeyPageUp).Key('q');
+  RunMenu(kit, menu, [&](MenuCall& call) {
+    codes.push_back(call.code);
+    return call.code == 2 ? kMenuLeave : kMenuStay;
+  });
+  EXPECT_EQ(codes, (std::vector<int>{20, 21, 2}));
+  EXPECT_EQ(ScreenRow(kit.screen(), 0).substr(0, 13), "  Prev  Quit ");
+  EXPECT_FALSE(Library::Parse("menu BAD\n  key 20 Home\nend\n", error));
+}
+
+}  // namespace
+}  // namespace vornhelm

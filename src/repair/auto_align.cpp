@@ -1,0 +1,165 @@
+#include "repair/auto_align.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "diagnosis/record_tests.h"
+#include "program/program.h"
+#include "repair/record_position.h"
+#include "ui/keys.h"
+#include "viewer/block_commands.h"
+#include "viewer/record_form.h"
+#include "viewer/view_mode.h"
+#include "viewer/view_window.h"
+
+namespace vornhelm {
+
+namespace {
+
+constexpr std::string_view kAborted = "Auto-align aborted, use arrow keys to align.";
+
+// With ByteEditMode the viewer does not show the record form: the record at
+// the current position is put into it here.
+void ShowFormRecord(Program& p) {
+  ViewState& v = p.view;
+  if (!p.State(ByteEditMode) || !v.recordForm || !v.Holds(v.position)) return;
+  const size_t at = v.position - v.bufferStart;
+  ViewShowRecord(p, *v.recordForm, v.dataBuffer.data() + at, v.dataBuffer.size() - at);
+}
+
+void MoveToCurrentRecordStart(Program& p) {
+  ViewMove(p, int64_t{RecordStartPosition(p, RecordOfPosition(p, p.view.position))} - p.view.position);
+}
+
+// Asks whether to remove `length` bytes.
+bool ConfirmRealign(Program& p, uint32_t length) {
+  char question[80];
+  std::snprintf(question, sizeof question, " ok to re-align past %ld characters of file?", static_cast<long>(length));
+  p.ui.SetUserMessage(kSlotQuestion, question);
+  p.ui.PushHelp(kHelpRealign);
+  const int answer = p.ui.Confirm(kSlotQuestion, kCentred, kCentred, 0);
+  p.ui.PopHelp();
+  return answer == kConfirmYes;
+}
+
+}  // namespace
+
+AlignSearchEnd AlignSearch(Program& p) {
+  const bool wasFrozen = p.State(ViewerFrozen);
+  p.SetState(ViewerFrozen);
+  p.OptionFlags |= kOptAutoAlign;
+  AlignSearchEnd end = AlignSearchEnd::kFound;
+  for (uint32_t steps = 0;;) {
+    if (IsRecordValid(p, CurrentRecordBytes(p)) == 0) break;
+    if (ViewMove(p, 1) != 0) {
+      end = AlignSearchEnd::kEndOfFile;
+      break;
+    }
+    const bool key = p.ui.KeyWaiting();
+    if (steps++ >= kAlignSearchPositions - 1 || key) {
+      if (key) p.ui.ReadKey();
+      end = AlignSearchEnd::kAborted;
+      break;
+    }
+  }
+  p.OptionFlags &= ~kOptAutoAlign;
+  if (!wasFrozen) p.ClearState(ViewerFrozen);
+  return end;
+}
+
+bool ManualSlide(Program& p) {
+  p.ui.StatusLine("arrow keys to slide, CR to end");
+  for (;;) {
+    switch (p.ui.ReadKey()) {
+      case kKeyLeft:
+        ViewMove(p, -1);
+        ShowFormRecord(p);
+        break;
+      case kKeyRight:
+        ViewMove(p, 1);
+        ShowFormRecord(p);
+        break;
+      case kKeyEnter: return true;
+      case kKeyEscape: return false;
+      default: break;
+    }
+  }
+}
+
+AlignBlock RealignBlock(uint32_t origin, uint32_t accepted, uint32_t recordLength) {
+  if (accepted >= origin) return {origin, accepted - 1};
+  if (recordLength == 0) return {};
+  const uint32_t back = (origin - accepted + recordLength - 1) / recordLength * recordLength;
+  const uint32_t slot = back < origin ? origin - back : 1;
+  return {slot, accepted - 1};
+}
+
+int RemoveAlignBlock(Program& p, uint32_t start, uint32_t end) {
+  ViewState& v = p.view;
+  const bool byteEdit = p.State(ByteEditMode);
+  v.blockStart = start;
+  v.blockEnd = end;
+  p.SetState(BlockMarked);
+  if (byteEdit && !BlockInBuffer(p)) {
+    p.ClearState(BlockMarked);
+    return 1;
+  }
+  if (DeleteBlock(p, kQuiet) != 0) return 1;
+  // The user has agreed to the removal: the file follows at once, without
+  // the write-back's own question.
+  if (!byteEdit) ViewWriteBack(p, true);
+  if (v.position != start) ViewMove(p, int64_t{start} - v.position);
+  return 0;
+}
+
+int AutoAlign(Program& p) {
+  const bool byteEdit = p.State(ByteEditMode);
+  bool formBuilt = false;
+  if (byteEdit) {
+    formBuilt = OpenRecordForm(p);
+    ViewMove(p, 0);
+    ShowFormRecord(p);
+  } else {
+    MoveToCurrentRecordStart(p);
+  }
+  auto removeForm = [&] {
+    if (formBuilt) CloseRecordForm(p);
+  };
+
+  p.ui.StatusLine("auto-align, any key to stop");
+  const uint32_t origin = p.view.position;
+  const AlignSearchEnd searched = AlignSearch(p);
+  if (searched == AlignSearchEnd::kAborted) p.ui.MessageBox(kAborted);
+  CheckRecord(p, CurrentRecordBytes(p));
+  ViewMove(p, 0);
+  ShowFormRecord(p);
+  if (searched == AlignSearchEnd::kEndOfFile) p.ui.MessageBox(kAborted);
+
+  if (!ManualSlide(p)) {
+    ViewMove(p, 0);
+    p.ui.StatusLine("");
+    removeForm();
+    return -1;
+  }
+  const AlignBlock block = RealignBlock(origin, p.view.position, p.file.workingHeader.recordLength);
+  if (block.Length() == 0) {
+    p.ui.StatusLine("no alignment made");
+    p.ClearState(Realigned);
+    removeForm();
+    return 0;
+  }
+  p.SetState(Realigned);
+  if (!ConfirmRealign(p, block.Length())) {
+    ViewMove(p, int64_t{origin} - p.view.position);
+    p.ui.StatusLine("");
+    removeForm();
+    return -1;
+  }
+  RemoveAlignBlock(p, block.start, block.end);
+  ViewMove(p, 0);
+  p.ui.StatusLine("");
+  removeForm();
+  return static_cast<int>(block.Length());
+}
+
+}  // namespace vornhelm
