@@ -99,6 +99,7 @@ void CloseDataFile(Program& p) {
     else p.memo.handle = 0;
     f.memoFields.clear();
   }
+  p.memo.copyPath.clear();
   p.DamageFlags = 0;
   p.ClearState(CharView | ByteEditMode | UnzapRunning | RecordMode | HeaderBuildMode | MemoView);
   p.SetState(ViewerFrozen);

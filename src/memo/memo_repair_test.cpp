@@ -109,6 +109,9 @@ TEST(MemoRepair, OutputCopyCarriesItsOwnMemoFileAndTheInputStaysUntouched) {
   p.SetState(OutputCopy);
   ASSERT_EQ(m.Open(), 0);
   EXPECT_EQ(p.memo.path, "C:\\OUT.FPT");
+  // A later load in open mode (the diagnosis makes one) stays on the copy.
+  LoadHeader(p, LoadMode::kOpen);
+  EXPECT_EQ(p.memo.path, "C:\\OUT.FPT");
   EXPECT_EQ(MemoRepair(p), 0);
   CloseDataFile(p);
   EXPECT_EQ(m.t.FileBytes("T.FPT"), memo.bytes);
