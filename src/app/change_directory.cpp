@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include "program/program.h"
 
@@ -20,6 +21,27 @@ std::string Root(char drive) { return std::string(1, drive) + ":\\"; }
 // The root followed by `below`, if any.
 std::string Below(char drive, const std::string& below) {
   return below.empty() ? Root(drive) : Root(drive) + below;
+}
+
+// "X:\A\..\B\." as "X:\B": the path that DOS made current, shown and kept
+// without the steps that led there ("..", as DOS has it, stops at the root).
+std::string Resolved(const std::string& directory) {
+  std::vector<std::string> names;
+  size_t start = 3;
+  while (start <= directory.size()) {
+    size_t end = directory.find('\\', start);
+    if (end == std::string::npos) end = directory.size();
+    const std::string name = directory.substr(start, end - start);
+    if (name == "..") {
+      if (!names.empty()) names.pop_back();
+    } else if (!name.empty() && name != ".") {
+      names.push_back(name);
+    }
+    start = end + 1;
+  }
+  std::string out = directory.substr(0, 3);
+  for (size_t i = 0; i < names.size(); ++i) out += (i ? "\\" : "") + names[i];
+  return out;
 }
 
 }  // namespace
@@ -66,6 +88,7 @@ int ChangeDirectory(Program& p, std::string_view typed) {
   DiskFree free;
   if (p.dos.FreeSpace(drive, free) == kDosOk)
     p.shell.clusterSize = static_cast<uint16_t>(free.bytesPerSector * free.sectorsPerCluster);
+  directory = Resolved(directory);
   if (directory.back() != '\\') directory += '\\';
   p.shell.workingDirectory = directory;
   p.shell.currentDrive = drive;

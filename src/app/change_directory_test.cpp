@@ -42,6 +42,13 @@ TEST(ChangeDirectory, EachFormOfTheTypedText) {
       {"\\WORK", "C:\\WORK\\", 'C'},       // on the current drive
       {"SUB", "C:\\DATA\\SUB\\", 'C'},     // below the DOS current directory
       {"C:/DATA/SUB/", "C:\\DATA\\SUB\\", 'C'},
+      // ".." and "." are resolved in what is shown and kept.
+      {"C:\\DATA\\..\\WORK", "C:\\WORK\\", 'C'},
+      {"..\\WORK\\", "C:\\WORK\\", 'C'},
+      {"SUB\\..", "C:\\DATA\\", 'C'},
+      {"C:\\DATA\\.\\SUB\\.", "C:\\DATA\\SUB\\", 'C'},
+      {"\\..", "C:\\", 'C'},
+      {"D:..", "D:\\", 'D'},
   };
   for (const Case& c : cases) {
     Drives f;

@@ -200,7 +200,13 @@ int CheckMode(Program& p, const std::vector<std::string>& arguments) {
     const std::string directory = parts.drive + parts.directory;
     FindState find;
     FoundFile found;
+    dos.ClearCriticalError();
     if (dos.FindFirst(spec, find, found) != kDosOk) {
+      // A disk that fails while the name is looked up is not a missing file.
+      if (dos.CriticalError()) {
+        dos.ConsoleWrite(" The volume holding " + spec + " cannot be read. \n");
+        continue;
+      }
       dos.ConsoleWrite(" File not found !! \n");
       dos.ConsoleWrite("\n");
       PrintUsage(dos);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/switches.h"
+#include "dos/fat_volume.h"
+#include "testing/fat_image_builder.h"
 #include "testing/table_builder.h"
 #include "testing/test_program.h"
 
@@ -34,6 +36,24 @@ std::string RunCheck(TestProgram& t, std::vector<std::string> arguments, int* ex
   const int code = CheckMode(t.p, arguments);
   if (exitCode) *exitCode = code;
   return t.console;
+}
+
+// A subdirectory whose clusters lie beyond the end of a cut image: the name
+// may well be there, but the volume cannot be read, and that is what is said.
+TEST(CheckMode, AnUnreadableVolumeIsNotAMissingFile) {
+  testing_fat::FatImage image(testing_fat::Geometry::Floppy144());
+  image.AddDirectory("SUB");
+  image.AddFile("SUB\\T.DBF", Sound().Build());
+  std::vector<uint8_t> bytes = image.Bytes();
+  bytes.resize(image.ClusterOffset(image.FirstCluster("SUB")));
+  TestProgram t;
+  std::unique_ptr<Drive> volume;
+  std::string error;
+  ASSERT_EQ(MountFatVolume(std::make_unique<MemoryDevice>(bytes), volume, error), kDosOk) << error;
+  t.dos.Map('A', std::move(volume));
+  const std::string out = RunCheck(t, {"-d", "A:\\SUB\\T.DBF"});
+  EXPECT_EQ(out.find("File not found"), std::string::npos) << out;
+  EXPECT_NE(out.find(" The volume holding A:\\SUB\\T.DBF cannot be read. \n"), std::string::npos) << out;
 }
 
 TEST(CheckMode, WithoutFilePrintsUsage) {
@@ -166,6 +186,17 @@ TEST(Switches, NoticesOfMAndVWaitForAKey) {
             "\n\n The v option switch is no longer used"
             "\n  ......press any key to continue");
   EXPECT_EQ(t.dos.ConsoleKey(), 0);  // both keys were read
+}
+
+// With standard input not a terminal (a pipe, a file) nobody can press the
+// key: the notices are printed and the run goes on at once.
+TEST(Switches, NoticesWaitOnlyWhenInputIsATerminal) {
+  TestProgram t;
+  t.dos.CaptureConsole(&t.console, "xy", false);
+  size_t first = 0;
+  EXPECT_EQ(ReadSwitches(t.dos, {"-d", "-v", "-m", "T.DBF"}, first), kOptCheckMode);
+  EXPECT_NE(t.console.find("press any key to continue"), std::string::npos);
+  EXPECT_EQ(t.dos.ConsoleKey(), 'x');  // neither key was taken
 }
 
 }  // namespace

@@ -35,9 +35,15 @@ void Interactive::BindProcedures() {
   });
   kit_.Bind("change_dir_exit", [this](FieldCall& call) {
     if (Abandoned(call)) return kAccept;
+    if (ChangeDirectory(p_, call.field.value) != 0) {
+      // Refused: the user is back at an empty prompt. Closing the form here
+      // would leave the File pull-down open under the typing, whose letters
+      // are its hot keys.
+      call.field.value.clear();
+      return kKeep;
+    }
     // The panel shows the working directory and the cluster size.
-    if (ChangeDirectory(p_, call.field.value) == 0 && !call.field.value.empty() && panel_.Shown())
-      RefreshPanel();
+    if (!call.field.value.empty() && panel_.Shown()) RefreshPanel();
     if (!Saving(call)) {
       kit_.QueueKey(kKeyEnter);
       kit_.QueueKey(kKeyUp);
@@ -94,7 +100,9 @@ void Interactive::BindProcedures() {
   for (const char* name : {"language_set_entry", "language_set_exit", "option_data_entry"})
     kit_.Bind(name, [](FieldCall&) { return kAccept; });
   kit_.Bind("option_data_exit", [this](FieldCall& call) {
-    return OptionDataExit(p_, call.field.code, call.action);
+    const int result = OptionDataExit(p_, call.field.code, call.action);
+    ShowOptionsInForm(p_, call.form);  // the lines of what is in force
+    return result;
   });
   kit_.BindFormSetup("option_data", [this](Form& form) { ShowOptionsInForm(p_, form); });
   BindRecordFieldProcedures(p_, kit_);

@@ -4,6 +4,7 @@
 
 #include "app/change_directory.h"
 #include "app/output_file.h"
+#include "dbf/data_file_access.h"
 #include "ui/boxes.h"
 #include "ui/library.h"
 #include "viewer/view_window.h"
@@ -54,7 +55,7 @@ std::vector<std::string> NoticeLines() {
 }  // namespace
 
 Interactive::Interactive(Dos& dos, Terminal& terminal, volatile std::sig_atomic_t* breakFlag,
-                         std::function<void()> waitForInput)
+                         std::function<bool()> waitForInput)
     : terminal_(terminal, breakFlag, std::move(waitForInput)),
       kit_(terminal_),
       dialogs_(kit_),
@@ -159,6 +160,10 @@ int Interactive::Run(const std::string& searchPath, std::string& farewell) {
     }
   } catch (const ProgramEnd& end) {
     code = end.exitCode;
+  } catch (const InputEnded&) {
+    CloseUnattended();
+    farewell = "vornhelm: the input has ended; changes that needed a question were not written\n";
+    code = kExitInputEnded;
   }
   p_.disk.findings.clear();
   if (uiStarted) kit_.PopAttributeSet();
@@ -170,7 +175,23 @@ void Interactive::AskToLeave() {
   const std::string question =
       kit_.SystemText(kSysQuitQuestion) + " " + kit_.AppMessage(kMessageLeaveName);
   const int answer = ConfirmBox(kit_, question, kCentre, kCentre, 1);
-  if (answer == kAnswerYes || answer == kAnswerFailed) throw ProgramEnd{kExitNormal};
+  if (answer != kAnswerYes && answer != kAnswerFailed) return;
+  // Leaving closes the data file as File / Exit does, asking what it asks.
+  CloseDataFile(p_);
+  throw ProgramEnd{kExitNormal};
+}
+
+void Interactive::CloseUnattended() {
+  // Nobody can answer now: what would be written only after a question
+  // (anything into the input file, a header that is still invalid) is
+  // dropped; the work on an output copy is written as Exit writes it.
+  if (!p_.State(OutputCopy)) p_.ClearState(BufferDirty | BytesDeleted | HeaderDirty);
+  if (!p_.State(HeaderValid)) p_.ClearState(HeaderDirty);
+  try {
+    CloseDataFile(p_);
+  } catch (const InputEnded&) {
+    // A message box of the close could not be answered either.
+  }
 }
 
 void Interactive::AskToBreak() {

@@ -24,6 +24,7 @@ struct ProgramEnd {
 constexpr int kExitNormal = 0;
 constexpr int kExitFatal = 1;
 constexpr int kExitBreak = 130;  // ended by Ctrl-Break, as shells count SIGINT
+constexpr int kExitInputEnded = 3;  // the input ended (terminal gone, end of file)
 
 constexpr int kHelpMain = 0xC018;
 
@@ -32,7 +33,7 @@ class Interactive {
   // `breakFlag` is the Ctrl-Break flag (null: none); `waitForInput` as for
   // WatchedTerminal.
   Interactive(Dos& dos, Terminal& terminal, volatile std::sig_atomic_t* breakFlag = nullptr,
-              std::function<void()> waitForInput = {});
+              std::function<bool()> waitForInput = {});
   Interactive(const Interactive&) = delete;
   Interactive& operator=(const Interactive&) = delete;
 
@@ -69,6 +70,7 @@ class Interactive {
   void BindProcedures();
   void AskToLeave();   // the quit key
   void AskToBreak();   // Ctrl-Break
+  void CloseUnattended();  // after the end of input
   void RefreshPanel() { panel_.Refresh(p_); }
   void NotAvailable(std::string_view what);
   void Diagnose();

@@ -75,7 +75,7 @@ void Interactive::EnableMenuItems(Menu& menu) {
 
 void Interactive::Diagnose() {
   if (!p_.State(DiskChecked)) {
-    CloseDataFile(p_);
+    CloseDataFileKeepingCopy(p_);
     panel_.Blank();
     const int disk = DiskDiagnosis(p_);
     p_.SetState(DiskChecked);
@@ -121,13 +121,19 @@ int Interactive::MenuAction(MenuCall& call) {
       std::string chosen;
       if (!ChooseInputFile(p_, kit_, chosen)) return kMenuStay;
       p_.shell.inputFileName = chosen;
+      // A new file has no output copy yet, whatever a failed open left.
+      p_.ClearState(OutputCopy);
+      p_.file.resumeCopy = false;
       [[fallthrough]];
     }
     case kReopenInput:
       // Opening over an open file would leave its handles behind and, with
-      // an output copy, empty that copy again: it is closed first.
-      if (p_.State(InputOpen)) CloseDataFile(p_);
+      // an output copy, empty that copy again: it is closed first, and the
+      // work goes on in the copy.
+      if (p_.State(InputOpen)) CloseDataFileKeepingCopy(p_);
       OpenDataFile(p_);
+      // A failed open shows no numbers of the file before it.
+      if (panel_.Shown()) RefreshPanel();
       EnableMenuItems(call.menu);
       break;
     case kDiagnose: Diagnose(); break;

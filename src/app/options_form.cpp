@@ -1,5 +1,6 @@
 #include "app/options_form.h"
 
+#include "app/info_panel.h"
 #include "dbf/data_file_access.h"
 #include "program/program.h"
 #include "ui/form.h"
@@ -47,7 +48,7 @@ int OptionDataExit(Program& p, int code, uint16_t action) {
     case kOptionClipper:
       p.OptionFlags = (p.OptionFlags & ~kDialects) | kOptClipper;
       // The header is read again under the Clipper rules.
-      CloseDataFile(p);
+      CloseDataFileKeepingCopy(p);
       OpenDataFile(p);
       break;
     case kOptionDbase4:
@@ -69,6 +70,16 @@ void ShowOptionsInForm(const Program& p, Form& form) {
                                             {kOptionPortuguese, kOptPortuguese}};
   for (const auto& [code, bit] : boxes)
     if (FormField* f = form.Find(code)) f->checked = p.Option(bit);
+  if (FormField* f = form.Find(kOptionsCharacterSetShown))
+    f->value = "Character set: " + CharacterSetText(p.OptionFlags);
+  if (FormField* f = form.Find(kOptionsDialectShown)) f->value = "Dialect: " + DialectText(p.OptionFlags);
+}
+
+std::string DialectText(uint32_t optionFlags) {
+  if (optionFlags & kOptClipper) return "Clipper";
+  if (optionFlags & kOptFoxPro) return "FoxPro";
+  if (optionFlags & kOptDbase4) return "dBASE IV";
+  return "none";
 }
 
 }  // namespace vornhelm

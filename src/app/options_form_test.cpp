@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/table_builder.h"
+#include "testing/shell_fixture.h"
 #include "testing/test_program.h"
 #include "ui/form.h"
 
@@ -80,6 +81,37 @@ TEST(OptionsForm, TheCheckBoxesShowTheLanguages) {
   EXPECT_TRUE(form.Find(41)->checked);
   EXPECT_FALSE(form.Find(42)->checked);
   EXPECT_TRUE(form.Find(49)->checked);
+}
+
+// The form says which character set and which dialect are in force, also
+// for the rules that are buttons rather than check boxes.
+TEST(OptionsForm, ShowsTheCharacterSetAndDialectInForce) {
+  struct Case {
+    uint32_t options;
+    std::string characterSet, dialect;
+  } cases[] = {
+      {0, "Character set: NONE", "Dialect: none"},
+      {kOptAllGraphics | kOptClipper, "Character set: ALL GRAPHICS", "Dialect: Clipper"},
+      {kOptGerman | kOptFrench | kOptFoxPro, "Character set: GERMAN & FRENCH LANGUAGE", "Dialect: FoxPro"},
+      {kOptAllCharacters | kOptDbase4, "Character set: ALL CHARACTERS", "Dialect: dBASE IV"},
+  };
+  ShellFixture f;
+  f.Start();
+  std::optional<Form> form = f.kit().LoadForm("option_data");
+  ASSERT_TRUE(form);
+  for (const Case& c : cases) {
+    f.p().OptionFlags = c.options;
+    ShowOptionsInForm(f.p(), *form);
+    ASSERT_TRUE(form->Find(kOptionsCharacterSetShown) && form->Find(kOptionsDialectShown));
+    EXPECT_EQ(form->Find(kOptionsCharacterSetShown)->value, c.characterSet);
+    EXPECT_EQ(form->Find(kOptionsDialectShown)->value, c.dialect);
+  }
+  // Ticking a check box shows the new state while the form stays open.
+  f.p().OptionFlags = 0;
+  ShowOptionsInForm(f.p(), *form);
+  f.term.Key(kKeySpace).Key(kKeyEscape);  // German, then leave
+  RunForm(f.kit(), *form);
+  EXPECT_NE(f.ScreenAt(1).find("Character set: GERMAN LANGUAGE"), std::string::npos) << f.ScreenAt(1);
 }
 
 }  // namespace

@@ -4,11 +4,18 @@
 // scripts/setup; a missing tmux fails the test.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "testing/tmux_session.h"
 #include "testing/table_builder.h"
 
 namespace vornhelm {
 namespace {
+
+namespace fs = std::filesystem;
 
 TEST(ShellOracle, OpensATableAndLeaves) {
   ASSERT_TRUE(IsExecutable(kTmux)) << "tmux is missing; scripts/setup installs it";
@@ -32,6 +39,43 @@ TEST(ShellOracle, OpensATableAndLeaves) {
   ASSERT_TRUE(tmux.WaitFor("Do you really want to leave VORNHELM?")) << tmux.Screen();
   tmux.Keys({"y"});
   EXPECT_TRUE(tmux.WaitFor("EXIT=0")) << tmux.Screen();
+}
+
+// A terminal closed under a run that ignores hang-up (nohup): the program
+// sees the end of its input and ends with a non-zero code, instead of
+// reading nothing again and again.
+TEST(ShellOracle, AVanishedTerminalEndsTheRun) {
+  ASSERT_TRUE(IsExecutable(kTmux)) << "tmux is missing; scripts/setup installs it";
+  TempDir dir;
+  const std::string socket = "vornhelm-hangup-" + std::to_string(getpid());
+  auto tmux = [&](std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {kTmux.string(), "-L", socket});
+    return RunCommand(arguments, dir.path());
+  };
+  const std::string command = "trap '' HUP; env LANG=C.UTF-8 TERM=xterm '" + std::string(VORNHELM_EXE) +
+                              "' </dev/tty & echo $! > pid; wait $!; echo $? > rc";
+  ASSERT_EQ(tmux({"new-session", "-d", "-s", "s", "-x", "80", "-y", "25", "-c", dir.path().string(), command})
+                .exitCode,
+            0);
+  bool started = false;
+  for (int i = 0; i < 200 && !started; ++i) {
+    started = tmux({"capture-pane", "-p", "-t", "s"}).out.find("Press the ENTER key") != std::string::npos;
+    if (!started) usleep(50000);
+  }
+  ASSERT_TRUE(started);
+  tmux({"kill-server"});  // the terminal goes; hang-up is ignored
+  bool ended = false;
+  for (int i = 0; i < 200 && !ended; ++i) {
+    ended = fs::exists(dir / "rc") && !ReadBytes(dir / "rc").empty();
+    if (!ended) usleep(50000);
+  }
+  if (!ended) {
+    const std::vector<uint8_t> pid = ReadBytes(dir / "pid");
+    kill(std::stoi(std::string(pid.begin(), pid.end())), SIGKILL);
+  }
+  ASSERT_TRUE(ended) << "the program went on after its terminal was gone";
+  const std::vector<uint8_t> rc = ReadBytes(dir / "rc");
+  EXPECT_NE(std::stoi(std::string(rc.begin(), rc.end())), 0);
 }
 
 }  // namespace

@@ -110,18 +110,19 @@ int RunProgram(int argc, char** argv) {
     dos->ConsoleWrite("vornhelm: unknown option " + longOptions.unknown.front() + " (see --help)\n");
     return 2;
   }
-  for (const std::string& spec : longOptions.drives) {
-    std::string error;
-    if (MapDriveOption(*dos, spec, error) != kDosOk) {
-      dos->ConsoleWrite("vornhelm: --drive=" + spec + ": " + error + "\n");
-      return 2;
-    }
-  }
 
   ConsoleUi consoleUi(*dos);
   Program p(*dos, consoleUi);
   size_t firstOther = 0;
   p.OptionFlags = ReadSwitches(*dos, arguments, firstOther);
+  // Check mode promises not to write: its disk images are mapped read-only.
+  for (const std::string& spec : longOptions.drives) {
+    std::string error;
+    if (MapDriveOption(*dos, spec, error, p.Option(kOptCheckMode)) != kDosOk) {
+      dos->ConsoleWrite("vornhelm: --drive=" + spec + ": " + error + "\n");
+      return 2;
+    }
+  }
   if (p.Option(kOptCheckMode)) return CheckMode(p, arguments);
 
   return RunFullScreen(*dos, p.OptionFlags);

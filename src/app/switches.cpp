@@ -7,6 +7,16 @@
 
 namespace vornhelm {
 
+namespace {
+
+// Only a person at a terminal can press the key; from a pipe or a file the
+// wait would take input meant for something else, or block for nothing.
+void WaitForKey(Dos& dos) {
+  if (dos.ConsoleIsTerminal()) dos.ConsoleKey();
+}
+
+}  // namespace
+
 bool IsSwitch(std::string_view argument) {
   if (argument.empty()) return false;
   if (argument[0] == '-') return true;
@@ -52,11 +62,11 @@ uint32_t ReadSwitches(Dos& dos, const std::vector<std::string>& arguments, size_
       dos.ConsoleWrite("\n   mode bw80\n");
       dos.ConsoleWrite("\n prior to running VORNHELM\n\n");
       dos.ConsoleWrite("\n  ......press any key to continue or ^C to exit now");
-      dos.ConsoleKey();
+      WaitForKey(dos);
     } else if (letter == 'V') {
       dos.ConsoleWrite("\n\n The v option switch is no longer used");
       dos.ConsoleWrite("\n  ......press any key to continue");
-      dos.ConsoleKey();
+      WaitForKey(dos);
     } else {
       options |= OptionBitOf(letter);
     }

@@ -1,6 +1,7 @@
 #include "app/watched_terminal.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace vornhelm {
@@ -23,13 +24,21 @@ volatile std::sig_atomic_t* InstallBreakHandler() {
   return &gBreakRaised;
 }
 
-void WaitForStandardInput() {
-  pollfd in{STDIN_FILENO, POLLIN, 0};
-  ::poll(&in, 1, -1);  // EINTR is an answer too: the caller looks at the flag
+bool WaitForInput(int fd) {
+  pollfd in{fd, POLLIN, 0};
+  // EINTR is an answer too: the caller looks at the flag.
+  if (::poll(&in, 1, -1) < 0) return true;
+  if (in.revents & (POLLERR | POLLNVAL)) return false;
+  // Readable with nothing to read is the end; so is a hang-up with nothing left.
+  int available = 0;
+  if (::ioctl(fd, FIONREAD, &available) != 0) return (in.revents & POLLHUP) == 0;
+  return available > 0;
 }
 
+bool WaitForStandardInput() { return WaitForInput(STDIN_FILENO); }
+
 WatchedTerminal::WatchedTerminal(Terminal& inner, volatile std::sig_atomic_t* breakFlag,
-                                 std::function<void()> waitForInput)
+                                 std::function<bool()> waitForInput)
     : inner_(inner), breakFlag_(breakFlag), waitForInput_(std::move(waitForInput)) {}
 
 void WatchedTerminal::Show(const Screen& screen) {
@@ -61,7 +70,7 @@ Event WatchedTerminal::WaitEvent() {
     CheckBreak();
     if (!waitForInput_) return inner_.WaitEvent();
     if (inner_.EventWaiting()) return inner_.WaitEvent();
-    waitForInput_();
+    if (!waitForInput_()) throw InputEnded();
   }
 }
 

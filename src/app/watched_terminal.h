@@ -15,10 +15,11 @@ namespace vornhelm {
 class WatchedTerminal : public Terminal {
  public:
   // `breakFlag` is raised by the SIGINT handler (null: no Ctrl-Break);
-  // `waitForInput` blocks until input may be there or a signal arrived
-  // (null: the inner terminal's own wait is used, as for scripted tests).
+  // `waitForInput` blocks until input may be there or a signal arrived, and
+  // answers false when the input has ended (null: the inner terminal's own
+  // wait is used, as for scripted tests).
   WatchedTerminal(Terminal& inner, volatile std::sig_atomic_t* breakFlag,
-                  std::function<void()> waitForInput = {});
+                  std::function<bool()> waitForInput = {});
 
   void SetBreakHandler(std::function<void()> handler) { breakHandler_ = std::move(handler); }
   void SetBeforeShow(std::function<void()> hook) { beforeShow_ = std::move(hook); }
@@ -32,7 +33,7 @@ class WatchedTerminal : public Terminal {
 
   Terminal& inner_;
   volatile std::sig_atomic_t* breakFlag_;
-  std::function<void()> waitForInput_;
+  std::function<bool()> waitForInput_;
   std::function<void()> breakHandler_;
   std::function<void()> beforeShow_;
   const Screen* lastShown_ = nullptr;
@@ -44,7 +45,10 @@ class WatchedTerminal : public Terminal {
 // restartable, so that a wait for input returns to look at it.
 volatile std::sig_atomic_t* InstallBreakHandler();
 
-// Waits until standard input has something to read or a signal arrives.
-void WaitForStandardInput();
+// Waits until `fd` has something to read or a signal arrives; false when
+// its input has ended (end of file, hang-up, error), where a read would
+// return at once with nothing.
+bool WaitForInput(int fd);
+bool WaitForStandardInput();
 
 }  // namespace vornhelm

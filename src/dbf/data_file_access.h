@@ -30,6 +30,11 @@ void ReleaseRecordStructures(Program& p, bool withDescriptors);
 void ParseHeaderImage(Program& p, const uint8_t* image, size_t imageLength);
 int WriteHeader(Program& p, DosHandle handle, bool silent);
 void CloseDataFile(Program& p);
+// The close of an operation that opens the file again itself (the disk
+// diagnosis and repairs, Reopen, the Clipper option): the user's output copy
+// stays chosen, and the next OpenDataFile goes on in it, so that the input
+// file is never written.
+void CloseDataFileKeepingCopy(Program& p);
 
 // The bytes WriteHeader writes for the header in memory: nullopt-like empty
 // result with `unknownKind` set when the file kind has no terminator.

@@ -220,6 +220,8 @@ int LoadHeader(Program& p, LoadMode mode) {
     p.DamageFlags &= ~NoMemoFile;
     p.ClearState(MemoOpen);
     ReleaseRecordStructures(p, true);
+    // Nothing of the file loaded before may outlive a load that fails.
+    f.fileHeader = f.workingHeader = DbfHeader{};
   }
   DbfHeader& header = fromFile ? f.fileHeader : f.workingHeader;
   if (fromFile) {

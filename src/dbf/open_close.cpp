@@ -38,6 +38,20 @@ void CopyInputToOutput(Program& p) {
   p.ui.Busy(false);
 }
 
+// Opening on an output copy that already holds the work: its size and its
+// header are the copy's, read as the load reads the input's.
+void ResumeInCopy(Program& p) {
+  DataFile& f = p.file;
+  uint32_t length = 0;
+  p.dos.Seek(f.workHandle, 0, SeekFrom::kEnd, length);
+  f.fileSize = length;
+  const DosHandle input = f.inputHandle;
+  f.inputHandle = f.workHandle;
+  LoadHeader(p, LoadMode::kOpen);
+  f.inputHandle = input;
+  f.resumeCopy = false;
+}
+
 }  // namespace
 
 int OpenDataFile(Program& p) {
@@ -49,8 +63,10 @@ int OpenDataFile(Program& p) {
     p.ui.MessageBoxApp(kMessageInputNotFound);
     return kInputNotFound;
   }
+  const bool resume = p.State(OutputCopy) && f.resumeCopy;
   DosHandle output = 0;
-  if (p.State(OutputCopy) && p.dos.Create(p.shell.outputPath, output) != kDosOk) {
+  if (p.State(OutputCopy) && (resume ? p.dos.Open(p.shell.outputPath, OpenMode::kReadWrite, output)
+                                     : p.dos.Create(p.shell.outputPath, output)) != kDosOk) {
     p.ui.MessageBoxApp(kMessageCannotCreateOutput);
     return kCannotOpen;
   }
@@ -66,10 +82,15 @@ int OpenDataFile(Program& p) {
   f.workHandle = p.State(OutputCopy) ? output : input;
   f.fileSize = found.size;
   p.SetState(InputOpen);
-  LoadHeader(p, LoadMode::kOpen);
-  if (p.State(OutputCopy)) {
-    CopyInputToOutput(p);
-    CopyMemoBesideOutput(p);
+  if (resume) {
+    ResumeInCopy(p);  // the copy's memo file too, by the memo copy path kept
+  } else {
+    p.memo.copyPath.clear();
+    LoadHeader(p, LoadMode::kOpen);
+    if (p.State(OutputCopy)) {
+      CopyInputToOutput(p);
+      CopyMemoBesideOutput(p);
+    }
   }
   ViewGoTo(p, 1);
   p.SetState(BufferLoaded);
@@ -104,12 +125,25 @@ void CloseDataFile(Program& p) {
   p.ClearState(CharView | ByteEditMode | UnzapRunning | RecordMode | HeaderBuildMode | MemoView);
   p.SetState(ViewerFrozen);
   ReleaseRecordStructures(p, true);
+  f.resumeCopy = false;
+  f.fileHeader = f.workingHeader = DbfHeader{};
   f.fileKind = kKindNone;
   f.fileSize = 0;
   f.fieldCount = -1;
   p.RepairCode = 0;
   p.view.bufferStart = p.view.bufferEnd = p.view.position = p.view.windowTop = 0;
   p.view.blockStart = p.view.blockEnd = p.view.pendingDeletion = 0;
+}
+
+void CloseDataFileKeepingCopy(Program& p) {
+  // A copy that was made (the file open on it, or a reopen of it pending).
+  const bool copy = p.State(OutputCopy) && (p.State(InputOpen) || p.file.resumeCopy);
+  const std::string memoCopy = p.memo.copyPath;
+  CloseDataFile(p);
+  if (!copy) return;
+  p.SetState(OutputCopy);
+  p.file.resumeCopy = true;
+  p.memo.copyPath = memoCopy;
 }
 
 }  // namespace vornhelm

@@ -56,8 +56,10 @@ uint32_t FindFirstBadRecord(Program& p) {
             h.recordLength > p.shell.clusterSize ? static_cast<uint16_t>(FindBadBytePosition(p, bytes)) : 0;
         break;
       }
+      // A move that fails at the end of the file still counts: the number is
+      // that of the record at which the file ended, the first one missing.
       atEnd = ViewMove(p, h.recordLength) != 0;
-      if (!atEnd) ++record;
+      ++record;
     }
     if (record > h.recordCount) record = 0;
     if (record == 0) ViewGoTo(p, first);

@@ -1,6 +1,7 @@
 // RunDiagnosis and its record pass.
 #include "dbf/data_file_access.h"
 #include "program/program.h"
+#include "dbf/data_area.h"
 #include "diagnosis/diagnosis.h"
 #include "diagnosis/record_tests.h"
 #include "memo/memo_repair.h"
@@ -32,7 +33,7 @@ void RunDiagnosis(Program& p) {
   const uint32_t good = ScanRecords(p);
   p.ui.StatusLine("checking for file errors");
   const DbfHeader& h = p.file.workingHeader;
-  if ((p.State(HeaderValid) && h.recordCount * uint32_t{h.recordLength} + h.headerLength > p.file.fileSize) ||
+  if ((p.State(HeaderValid) && RecordsOverrunFile(p.file.fileSize, h.headerLength, h.recordCount, h.recordLength)) ||
       p.dos.CriticalError())
     p.DamageFlags |= DataAreaShort;
   if (ShowDiagnosisReport(p, good, ReportMode::kFull) == 1) {
@@ -86,7 +87,7 @@ void ExecuteRepair(Program& p, uint16_t code) {
     case kRepairRecordCount: {
       DbfHeader& h = p.file.workingHeader;
       if (h.recordLength == 0) break;
-      h.recordCount = (p.file.fileSize - h.headerLength) / h.recordLength;
+      h.recordCount = RecordsThatFit(p.file.fileSize, h.headerLength, h.recordLength);
       p.SetState(HeaderDirty);
       p.DamageFlags &= ~(BadFieldData | BadCharData | DataAreaShort | BadDeleteFlag | BadDecimalPoint | NoEofMark |
                          CountTooLarge);

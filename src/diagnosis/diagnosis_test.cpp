@@ -67,6 +67,19 @@ TEST(Diagnosis, CountLargerThanTheDataIsReset) {
   EXPECT_TRUE(d.t.p.State(HeaderDirty));
 }
 
+// A Clipper-style table cut right after its header terminator: the data
+// area is one byte short of empty, and the reset must give 0, not a count
+// that wrapped below zero.
+TEST(Diagnosis, ResetOnAFileShorterThanItsHeaderGivesZero) {
+  auto table = Goods(3).TwoByteTerminator().Build();
+  const uint16_t headerLength = Goods(3).TwoByteTerminator().ComputedHeaderLength();
+  table.resize(headerLength - 1u);
+  Diagnosed d(table, DiskClean | DiskChecked, {kKeyEnter});
+  EXPECT_EQ(d.t.p.RepairCode, kRepairRecordCount);
+  EXPECT_EQ(d.t.ui.Dialogs().back(), "box: Record count set to 0.");
+  EXPECT_EQ(d.t.p.file.workingHeader.recordCount, 0u);
+}
+
 TEST(Diagnosis, ShortDataOnADamagedDiskRecommendsExternalRepair) {
   auto table = Goods(4).Row({"bad\x01", "1.5"}).RecordCount(9).Build();
   Diagnosed d(table, DiskChecked);
@@ -172,6 +185,36 @@ TEST(Diagnosis, ChkdskSearchStopsAtTheFirstMissingNumber) {
   t.p.shell.clusterSize = 512;
   ASSERT_EQ(t.Open("T.DBF"), 0);
   EXPECT_EQ(FindChkdskMatch(t.p), 0);
+}
+
+// The data stops exactly at a cluster boundary that is also a record
+// boundary (header 97, records of 83: five records fill 512 bytes), with no
+// end mark and twelve records counted. The first bad record is the one at
+// which the file ended, the sixth, and the CHKDSK files are tested as its
+// bytes from its first position on.
+TEST(Diagnosis, DataEndingOnARecordBoundaryContinuesInTheChkdskFile) {
+  TableBuilder table;
+  table.Field("NAME", 'C', 20).Field("QTY", 'N', 62);
+  for (int i = 0; i < 12; ++i) table.Row({"name" + std::to_string(i), std::to_string(i)});
+  const std::vector<uint8_t> whole = table.Build();
+  const std::vector<uint8_t> disk(whole.begin(), whole.begin() + 512);
+  std::vector<uint8_t> rest(whole.begin() + 512, whole.end());
+  rest.resize(512, 0);
+  std::vector<uint8_t> junk(512, 'x');
+  junk[30] = 1;  // inside QTY of the record that would continue
+
+  for (const bool withTail : {false, true}) {
+    TestProgram t;
+    t.Put("T.DBF", disk);
+    t.Put("FILE0000.CHK", junk);
+    if (withTail) t.Put("FILE0001.CHK", rest);
+    t.p.shell.clusterSize = 512;
+    t.p.shell.rootPath = "C:\\";
+    ASSERT_EQ(t.Open("T.DBF"), 0);
+    EXPECT_EQ(FindFirstBadRecord(t.p), 6u);
+    EXPECT_EQ(FindChkdskMatch(t.p), withTail ? 1 : 0);
+    EXPECT_EQ(t.p.view.position, 512u);  // record 6 starts at the boundary: g = 0
+  }
 }
 
 TEST(Diagnosis, NoBadRecordLeavesTheViewerOnTheFirst) {

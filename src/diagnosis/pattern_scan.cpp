@@ -3,6 +3,7 @@
 #include <string>
 
 #include "program/program.h"
+#include "dbf/data_area.h"
 #include "diagnosis/diagnosis.h"
 #include "diagnosis/record_tests.h"
 #include "viewer/view_mode.h"
@@ -76,7 +77,7 @@ int PatternScan(Program& p) {
   int window = -1;
   if (!escaped) {
     p.ui.StatusLine("");
-    const uint32_t fit = length ? (p.file.fileSize - h.headerLength) / length : 0;
+    const uint32_t fit = RecordsThatFit(p.file.fileSize, h.headerLength, length);
     window = p.ui.OpenTextWindow(kResultRow, kResultColumn, kResultRows, kResultColumns,
                                  {std::string("Pattern match stopped at") + ReasonText(reason, p.file.fileKind) +
                                       " after record " + std::to_string(matching),

@@ -76,6 +76,13 @@ TEST(PatternScan, FoxProEndMark) {
   EXPECT_EQ(s.t.ui.lastWindow[0], "Pattern match stopped at foxpro file EOF after record 2");
 }
 
+TEST(PatternScan, AFileEndingInsideItsHeaderHoldsNoRecords) {
+  auto table = Rows(3).TwoByteTerminator().Build();
+  table.resize(Rows(3).TwoByteTerminator().ComputedHeaderLength() - 1u);
+  Scanned s(table, {kConfirmNo});
+  EXPECT_EQ(s.t.ui.lastWindow.at(1), "The file is large enough to contain 0 records");
+}
+
 TEST(PatternScan, EscapeChangesNothing) {
   Scanned s(Rows(5).Build(), {}, {kKeyEscape}, 1);
   EXPECT_TRUE(s.t.ui.lastWindow.empty());

@@ -123,9 +123,11 @@ class Dos {
   virtual bool CriticalError() = 0;
   virtual void ClearCriticalError() = 0;
 
-  // Console: text to standard output, one key without echo.
+  // Console: text to standard output, one key without echo, and whether
+  // keys come from a person at a terminal (not a pipe or a file).
   virtual void ConsoleWrite(std::string_view text) = 0;
   virtual int ConsoleKey() = 0;
+  virtual bool ConsoleIsTerminal() = 0;
 };
 
 }  // namespace vornhelm

@@ -11,17 +11,16 @@
 
 namespace vornhelm {
 
-int MapDriveOption(DriveTable& table, std::string_view option, std::string& error) {
+int MapDriveOption(DriveTable& table, std::string_view option, std::string& error, bool readOnly) {
   if (option.size() < 3 || option[1] != ':' || !std::isalpha(static_cast<unsigned char>(option[0]))) {
-    error = "--drive: expected X:PATH (a drive letter, a colon and a host path), got \"" +
-            std::string(option) + "\"";
+    error = "expected X:PATH (a drive letter, a colon and a host path)";
     return kDosInvalidDrive;
   }
   const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(option[0])));
   const std::string path(option.substr(2));
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
-    error = "--drive=" + std::string(option) + ": " + std::strerror(errno);
+    error = std::strerror(errno);
     return kDosPathNotFound;
   }
   if (S_ISDIR(st.st_mode)) {
@@ -29,16 +28,11 @@ int MapDriveOption(DriveTable& table, std::string_view option, std::string& erro
     return kDosOk;
   }
   if (!S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode)) {
-    error = "--drive=" + std::string(option) +
-            ": not a directory, an image file or a block device";
+    error = "not a directory, an image file or a block device";
     return kDosPathNotFound;
   }
   std::unique_ptr<Drive> volume;
-  std::string why;
-  if (int r = OpenFatVolume(path, volume, why)) {
-    error = "--drive=" + std::string(option) + ": " + why;
-    return r;
-  }
+  if (int r = OpenFatVolume(path, volume, error, readOnly)) return r;
   table.Map(letter, std::move(volume));
   return kDosOk;
 }

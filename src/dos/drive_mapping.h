@@ -8,8 +8,10 @@
 
 namespace vornhelm {
 
-// `option` is "X:PATH". Returns kDosOk, or a DOS error code with a text for
-// the user in `error`.
-int MapDriveOption(DriveTable& table, std::string_view option, std::string& error);
+// `option` is "X:PATH"; an image is mapped read-only when `readOnly` (a run
+// that never writes). Returns kDosOk, or a DOS error code with the reason in
+// `error` (the caller names the option).
+int MapDriveOption(DriveTable& table, std::string_view option, std::string& error,
+                   bool readOnly = false);
 
 }  // namespace vornhelm

@@ -62,7 +62,8 @@ void DriveTable::SetDirectory(char letter, DrivePath directory) {
   drives_.at(letter).directory = std::move(directory);
 }
 
-void DriveTable::CaptureConsole(std::string* sink, std::string keys) {
+void DriveTable::CaptureConsole(std::string* sink, std::string keys, bool terminal) {
+  consoleTerminal_ = terminal;
   consoleSink_ = sink;
   consoleKeys_ = std::move(keys);
   consoleKeyNext_ = 0;
@@ -313,6 +314,8 @@ void DriveTable::ConsoleWrite(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
 }
+
+bool DriveTable::ConsoleIsTerminal() { return consoleSink_ ? consoleTerminal_ : isatty(STDIN_FILENO) != 0; }
 
 int DriveTable::ConsoleKey() {
   if (consoleSink_) {

@@ -26,8 +26,9 @@ class DriveTable : public Dos {
   void SetDirectory(char letter, DrivePath directory);
 
   // Console redirection for tests: output is appended to `sink` instead of
-  // going to standard output; keys come from `keys` (0 when it runs out).
-  void CaptureConsole(std::string* sink, std::string keys);
+  // going to standard output; keys come from `keys` (0 when it runs out), as
+  // from a terminal unless `terminal` is false.
+  void CaptureConsole(std::string* sink, std::string keys, bool terminal = true);
 
   char CurrentDrive() override;
   int SetCurrentDrive(char drive) override;
@@ -55,6 +56,7 @@ class DriveTable : public Dos {
   void ClearCriticalError() override;
   void ConsoleWrite(std::string_view text) override;
   int ConsoleKey() override;
+  bool ConsoleIsTerminal() override;
 
  private:
   struct Mounted {
@@ -81,6 +83,7 @@ class DriveTable : public Dos {
   std::string* consoleSink_ = nullptr;
   std::string consoleKeys_;
   size_t consoleKeyNext_ = 0;
+  bool consoleTerminal_ = true;
 };
 
 }  // namespace vornhelm

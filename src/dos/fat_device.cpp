@@ -56,20 +56,20 @@ class HostDevice : public VolumeDevice {
 }  // namespace
 
 bool OpenHostDevice(const std::string& path, std::unique_ptr<VolumeDevice>& out,
-                    std::string& error) {
-  bool writable = true;
-  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+                    std::string& error, bool readOnly) {
+  bool writable = !readOnly;
+  int fd = ::open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+  if (fd < 0 && writable && (errno == EACCES || errno == EROFS || errno == EPERM)) {
     writable = false;
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   }
   if (fd < 0) {
-    error = path + ": " + std::strerror(errno);
+    error = std::strerror(errno);
     return false;
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
-    error = path + ": " + std::strerror(errno);
+    error = std::strerror(errno);
     ::close(fd);
     return false;
   }
@@ -78,12 +78,12 @@ bool OpenHostDevice(const std::string& path, std::unique_ptr<VolumeDevice>& out,
     size = static_cast<uint64_t>(st.st_size);
   } else if (S_ISBLK(st.st_mode)) {
     if (::ioctl(fd, BLKGETSIZE64, &size) != 0) {
-      error = path + ": cannot read the size of the block device";
+      error = "cannot read the size of the block device";
       ::close(fd);
       return false;
     }
   } else {
-    error = path + ": neither an image file nor a block device";
+    error = "neither an image file nor a block device";
     ::close(fd);
     return false;
   }

@@ -21,9 +21,10 @@ class VolumeDevice {
 };
 
 // Opens a host image file or block device read/write (read-only when the host
-// refuses writing). Returns false with a reason in `error`.
+// refuses writing, or when `readOnly` asks for it). Returns false with a
+// reason in `error`.
 bool OpenHostDevice(const std::string& path, std::unique_ptr<VolumeDevice>& out,
-                    std::string& error);
+                    std::string& error, bool readOnly = false);
 
 class MemoryDevice : public VolumeDevice {
  public:

@@ -63,12 +63,11 @@ std::string ShortNameText(const uint8_t* entry) {
   return text;
 }
 
-int OpenFatVolume(const std::string& hostPath, std::unique_ptr<Drive>& out, std::string& error) {
+int OpenFatVolume(const std::string& hostPath, std::unique_ptr<Drive>& out, std::string& error,
+                  bool readOnly) {
   std::unique_ptr<VolumeDevice> device;
-  if (!OpenHostDevice(hostPath, device, error)) return kDosPathNotFound;
-  const int result = MountFatVolume(std::move(device), out, error);
-  if (result != kDosOk) error = hostPath + ": " + error;
-  return result;
+  if (!OpenHostDevice(hostPath, device, error, readOnly)) return kDosPathNotFound;
+  return MountFatVolume(std::move(device), out, error);
 }
 
 int MountFatVolume(std::unique_ptr<VolumeDevice> device, std::unique_ptr<Drive>& out,
@@ -80,6 +79,12 @@ int MountFatVolume(std::unique_ptr<VolumeDevice> device, std::unique_ptr<Drive>&
   }
   FatLayout layout;
   if (!ParseFatLayout(boot, layout, error)) return kDosGeneralFailure;
+  // Without its whole FATs and root directory no file of the volume can be
+  // found: say so now rather than "file not found" later.
+  if (layout.SectorOffset(layout.firstDataSector) > device->Size()) {
+    error = "the volume cannot be read: the image ends inside its FATs or root directory";
+    return kDosReadFault;
+  }
   out = std::make_unique<FatVolume>(std::move(device), layout);
   return kDosOk;
 }

@@ -16,9 +16,11 @@
 
 namespace vornhelm {
 
-// Mounts the FAT12/FAT16 volume in a host image file or block device.
-// Returns kDosOk, or an error code with a reason in `error`.
-int OpenFatVolume(const std::string& hostPath, std::unique_ptr<Drive>& out, std::string& error);
+// Mounts the FAT12/FAT16 volume in a host image file or block device,
+// read-only when `readOnly`. Returns kDosOk, or an error code with a reason
+// in `error` (the reason alone: the caller names the path).
+int OpenFatVolume(const std::string& hostPath, std::unique_ptr<Drive>& out, std::string& error,
+                  bool readOnly = false);
 // The same over a device already open (an image in memory, say).
 int MountFatVolume(std::unique_ptr<VolumeDevice> device, std::unique_ptr<Drive>& out,
                    std::string& error);

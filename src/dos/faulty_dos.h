@@ -55,6 +55,7 @@ class FaultyDos : public Dos {
   }
   void ConsoleWrite(std::string_view text) override { inner_.ConsoleWrite(text); }
   int ConsoleKey() override { return inner_.ConsoleKey(); }
+  bool ConsoleIsTerminal() override { return inner_.ConsoleIsTerminal(); }
 
  private:
   struct Fault {

@@ -15,6 +15,9 @@ struct DataFile {
   DosHandle inputHandle = 0;
   DosHandle workHandle = 0;  // the input file, or the output copy
   uint32_t fileSize = 0;     // of the working file
+  // The output copy exists and holds the work: the next open goes on in it
+  // instead of making it afresh (set by CloseDataFileKeepingCopy).
+  bool resumeCopy = false;
   DbfHeader workingHeader;   // what repairs change and WriteHeader writes
   DbfHeader fileHeader;      // as last read from the file
   FieldTable fields;

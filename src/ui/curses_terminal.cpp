@@ -195,6 +195,8 @@ void CursesTerminal::Poll(bool wait) {
 
 Event CursesTerminal::WaitEvent() {
   if (pending_.empty()) Poll(true);
+  // A blocking read that brought nothing: end of file or a hung-up terminal.
+  if (pending_.empty()) throw InputEnded();
   const Event e = pending_.front();
   pending_.pop_front();
   return e;

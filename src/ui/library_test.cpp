@@ -71,6 +71,7 @@ TEST(Library, FormsBindTheProceduresByName) {
   }
   std::set<int> optionCodes;
   for (const FormField& f : forms.at("option_data").fields) {
+    if (f.kind == FieldKind::kDisplay) continue;  // the lines of what is in force
     optionCodes.insert(f.code);
     EXPECT_EQ(f.exit, "option_data_exit");
     EXPECT_EQ(f.kind, f.code <= 42 || f.code == 49 ? FieldKind::kCheckBox : FieldKind::kButton);

@@ -5,8 +5,8 @@
 // An event is delivered only when the program reads input. EventWaiting() is
 // true only while the next event was marked as typed ahead, so that a long
 // scan that polls for a key is not stopped by a key meant for a later dialog.
-// Reading past the end of the script throws ScriptEnded, so a test that
-// misjudges a dialog fails instead of hanging.
+// Reading past the end of the script throws ScriptEnded, the scripted end of
+// input, so a test that misjudges a dialog fails instead of hanging.
 //
 // Screen text: each row as UTF-8 (code page 437 glyphs as Unicode, the 0x00
 // byte as a space), or as plain ASCII (line drawing as + - | =, other
@@ -21,8 +21,8 @@
 
 namespace vornhelm {
 
-struct ScriptEnded : std::runtime_error {
-  ScriptEnded() : std::runtime_error("the script has no more events") {}
+struct ScriptEnded : InputEnded {
+  ScriptEnded() : InputEnded("the script has no more events") {}
 };
 
 enum class TextStyle { kUtf8, kAscii };

@@ -7,6 +7,7 @@
 #include "testing/table_builder.h"
 #include "dos/faulty_dos.h"
 #include "testing/test_program.h"
+#include "viewer/file_commands.h"
 #include "viewer/view_window.h"
 
 namespace vornhelm {
@@ -78,6 +79,54 @@ TEST(DeleteBlock, MatchesTheModelAtEveryBufferBoundary) {
     ASSERT_EQ(ViewGoTo(p, c.start), 0);
     if (c.start <= model.size()) {
       EXPECT_EQ(p.view.At(c.start), model[c.start - 1]) << c.what;
+    }
+  }
+}
+
+// Deletions in the buffer and Alt+F answered Yes or No, in any mix: the file
+// is the original less exactly the deletions that were saved, and after a
+// No the view shows the file as it is.
+TEST(DeleteBlock, SavedDeletionsAloneReachTheFile) {
+  struct Step {
+    uint32_t start = 0, end = 0;  // a deletion; 0 for a save
+    bool yes = false;             // the save's answer
+  };
+  auto del = [](uint32_t start, uint32_t end) { return Step{start, end, false}; };
+  const Step yes{0, 0, true}, no{0, 0, false};
+  const struct Case {
+    const char* what;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"No, then a saved deletion", {del(100, 109), no, del(200, 204), yes}},
+      {"two deletions declined", {del(100, 109), del(300, 319), no, yes}},
+      {"saved, declined, saved", {del(100, 109), yes, del(500, 500), no, del(1, 7), yes}},
+      {"declined twice, then a deletion at the buffer's end", {del(50, 59), no, del(10, 19), no,
+                                                                del(kFillSize - 5, kFillSize), yes}},
+      {"nothing but No", {del(100, 199), no, no}},
+  };
+  for (const Case& c : cases) {
+    Raw r(60000);
+    Program& p = r.t.p;
+    ASSERT_EQ(ViewGoTo(p, 1), 0);
+    std::vector<uint8_t> file = r.bytes, view = r.bytes;
+    for (const Step& s : c.steps) {
+      if (s.start != 0) {
+        r.Mark(s.start, s.end);
+        ASSERT_EQ(DeleteBlock(p), 0) << c.what;
+        r.Erase(view, s.start, s.end);
+        continue;
+      }
+      r.t.ui.confirmAnswers.assign(3, s.yes ? kConfirmYes : kConfirmNo);
+      WriteFile(p);
+      r.t.ui.confirmAnswers.clear();
+      if (s.yes) file = view;
+      else view = file;
+      EXPECT_EQ(r.t.FileBytes("R.DBF"), file) << c.what;
+      EXPECT_EQ(p.file.fileSize, file.size()) << c.what;
+      for (uint32_t at : {1u, 150u, 5000u, kFillSize - 100}) {
+        ASSERT_TRUE(p.view.Holds(at)) << c.what;
+        EXPECT_EQ(p.view.At(at), view[at - 1]) << c.what << " at " << at;
+      }
     }
   }
 }

@@ -59,7 +59,11 @@ int Compact(Program& p, bool quiet) {
   ViewState& v = p.view;
   if (!quiet && !p.State(OutputCopy) &&
       p.ui.Confirm(kMessageSaveChanges, kCentred, kCentred, 1) != kConfirmYes) {
-    p.ClearState(BytesDeleted | BlockMarked);
+    // Declined: the file stays as it was, and so does the view. The pending
+    // count goes too, or the next compaction would cut bytes nobody deleted.
+    v.pendingDeletion = 0;
+    p.ClearState(BytesDeleted | BlockMarked | BufferDirty);
+    if (!Load(p, v.bufferStart)) v.bufferEnd = v.bufferStart;
     return 0;
   }
   p.ui.Busy(true);
