@@ -92,19 +92,14 @@ void InfoPanel::Refresh(Program& p) {
   FillInformation(p, *form_);
   const int saved = kit_.CurrentWindow();
   if (window_ < 0) {
-    window_ = ShowForm(kit_, *form_, -1);
-    // Opened over a dialog, it is partly undone when the dialog closes.
-    due_ = window_ >= 0;
-  } else {
-    due_ = true;
-    RepaintIfDue();
+    // The panel is the ground of the main screen: dialogs open over it,
+    // even one that was already open when the first file was opened.
+    WindowSpec spec{form_->row, form_->column, form_->height, form_->width, form_->title, true,
+                    kRoleNormal};
+    spec.atBottom = true;
+    window_ = kit_.OpenWindow(spec);
   }
-  kit_.SelectWindow(saved);
-}
-
-void InfoPanel::Draw() {
-  const int saved = kit_.CurrentWindow();
-  ShowForm(kit_, *form_, window_);
+  if (window_ >= 0) ShowForm(kit_, *form_, window_);
   kit_.SelectWindow(saved);
 }
 
@@ -113,15 +108,6 @@ void InfoPanel::Blank() {
   const int saved = kit_.CurrentWindow();
   kit_.ClearWindow(window_);
   kit_.SelectWindow(saved);
-  due_ = false;
-}
-
-bool InfoPanel::Covered() { return kit_.WindowCovered(window_); }
-
-void InfoPanel::RepaintIfDue() {
-  if (!due_ || window_ < 0 || !form_ || Covered()) return;
-  Draw();
-  due_ = false;
 }
 
 }  // namespace vornhelm

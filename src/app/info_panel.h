@@ -44,25 +44,18 @@ class InfoPanel {
  public:
   explicit InfoPanel(Kit& kit) : kit_(kit) {}
 
-  // Loads and shows the panel the first time, then fills and redraws it.
-  // While another window lies over it the redraw waits (see RepaintIfDue).
+  // Loads and shows the panel the first time, then fills and redraws it
+  // (under whatever lies over it).
   void Refresh(Program& p);
   // Clears the panel's area; its contents stay for the next redraw.
   void Blank();
   bool Shown() const { return window_ >= 0; }
-  // Redraws the panel when a refresh was held back and nothing covers it
-  // now; windows closed over it put back what they covered, stale by then.
-  void RepaintIfDue();
   const Form* form() const { return form_ ? &*form_ : nullptr; }
 
  private:
-  bool Covered();
-  void Draw();
-
   Kit& kit_;
   std::optional<Form> form_;
   int window_ = -1;
-  bool due_ = false;
 };
 
 }  // namespace vornhelm

@@ -71,7 +71,6 @@ Interactive::Interactive(Dos& dos, Terminal& terminal, volatile std::sig_atomic_
                           [this] { ViewPositionLine(p_); });
   kit_.SetRecordModeQuery([this] { return p_.State(RecordMode); });
   terminal_.SetBreakHandler([this] { AskToBreak(); });
-  terminal_.SetBeforeShow([this] { panel_.RepaintIfDue(); });
   BindProcedures();
 }
 
@@ -129,6 +128,8 @@ void Interactive::StartupNotice() {
   // A click is a press and its release: both belong to the notice.
   if (kit_.DialogEvent().type == Event::Type::kMousePress) kit_.DialogEvent();
   kit_.CloseWindow(window);
+  // Step 8: the status row and the bottom row start blank.
+  kit_.screen().Fill(kit_.Rows() - 2, 0, 2, kit_.Columns(), ' ', kit_.Attr(kRoleNormal));
 }
 
 void Interactive::RunMainMenu() {
@@ -152,7 +153,6 @@ int Interactive::Run(const std::string& searchPath, std::string& farewell) {
     uiStarted = StartUi(searchPath, error);
     if (uiStarted) {
       StartupNotice();
-      kit_.screen().Fill(kit_.Rows() - 2, 0, 2, kit_.Columns(), ' ', kit_.Attr(kRoleNormal));
       RunMainMenu();
     } else {
       farewell = "vornhelm: " + error + "\n";

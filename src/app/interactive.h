@@ -50,7 +50,8 @@ class Interactive {
   // Step 6: the library, colours, status bar, quit key and default help;
   // false when the library cannot be loaded (the reason in `error`).
   bool StartUi(const std::string& searchPath, std::string& error);
-  // Step 7: the start-up notice, until a key or a click.
+  // Steps 7 and 8: the start-up notice, until a key or a click, then the
+  // last two rows cleared.
   void StartupNotice();
   // Steps 9 and 10: runs MAIN until the user leaves.
   void RunMainMenu();

@@ -8,6 +8,8 @@
 #include "memo/memo_repair.h"
 #include "memo/memo_scan.h"
 #include "repair/eof_removal.h"
+#include "repair/header_editor.h"
+#include "repair/header_repair.h"
 #include "repair/record_repair.h"
 #include "ui/boxes.h"
 #include "viewer/editors.h"
@@ -21,6 +23,7 @@ constexpr int kMessageInformation = 25;
 constexpr int kMessageNoRepairChosen = 450;
 constexpr int kCommandPalette = 6;
 constexpr int kMemoMenu = 40;
+constexpr int kScreenBackdropRow = 1;  // below the menu bar
 
 enum Command : int {
   kFileMenu = 1,
@@ -74,6 +77,9 @@ void Interactive::EnableMenuItems(Menu& menu) {
 }
 
 void Interactive::Diagnose() {
+  // The reports stand from row 4 down: the panel is hidden rather than left
+  // showing its top rows above them.
+  const Backdrop backdrop(kit_, kScreenBackdropRow);
   if (!p_.State(DiskChecked)) {
     CloseDataFileKeepingCopy(p_);
     panel_.Blank();
@@ -85,9 +91,13 @@ void Interactive::Diagnose() {
     }
     // A file that cannot be opened again has been reported; there is
     // nothing to diagnose then.
-    if (OpenDataFileIfClosed(p_) != 0) return;
+    if (OpenDataFileIfClosed(p_) != 0) {
+      RefreshPanel();
+      return;
+    }
   }
   RunDiagnosis(p_);
+  RefreshPanel();
 }
 
 int Interactive::MenuAction(MenuCall& call) {
@@ -119,7 +129,10 @@ int Interactive::MenuAction(MenuCall& call) {
         panel_.Blank();
       }
       std::string chosen;
-      if (!ChooseInputFile(p_, kit_, chosen)) return kMenuStay;
+      if (!ChooseInputFile(p_, kit_, chosen)) {
+        if (panel_.Shown()) RefreshPanel();  // the closed file, not a blank box
+        return kMenuStay;
+      }
       p_.shell.inputFileName = chosen;
       // A new file has no output copy yet, whatever a failed open left.
       p_.ClearState(OutputCopy);
@@ -142,7 +155,10 @@ int Interactive::MenuAction(MenuCall& call) {
       RecordRepairThenRecount(p_);
       RefreshPanel();
       break;
-    case kHeaderRepair: NotAvailable("Header repair"); break;
+    case kHeaderRepair:
+      HeaderRepair(p_);
+      RefreshPanel();
+      break;
     case kExternalRepair: NotAvailable("External repair"); break;
     case kMemoRepair:
       MemoRepair(p_);
@@ -153,10 +169,14 @@ int Interactive::MenuAction(MenuCall& call) {
       if (p_.RepairCode != 0) ExecuteRepair(p_, p_.RepairCode);
       else p_.ui.MessageBoxApp(kMessageNoRepairChosen);
       break;
-    case kRecordEdit:
+    case kRecordEdit: {
+      // An editor of its own: its hint row and form would leave parts of
+      // the panel showing around them.
+      const Backdrop backdrop(kit_, kScreenBackdropRow);
       RecordRepair(p_, RecordRepairMode::kEdit);
       RefreshPanel();
       break;
+    }
     case kBinaryEdit:
       BinaryEdit(p_);
       RefreshPanel();
@@ -165,7 +185,10 @@ int Interactive::MenuAction(MenuCall& call) {
       ByteEditor(p_);
       RefreshPanel();
       break;
-    case kHeaderEditor: NotAvailable("The header editor"); break;
+    case kHeaderEditor:
+      HeaderEditor(p_);
+      RefreshPanel();
+      break;
     case kInformation: MessageWindow(kit_, kit_.AppMessage(kMessageInformation)); break;
     case kAutoUnzap: NotAvailable("Automatic unzap"); break;
     case kManualUnzap: NotAvailable("Manual unzap"); break;

@@ -82,8 +82,9 @@ TEST(MenuAction, ACancelledListLeavesThePreviousFileClosed) {
   f.Command(10);
   EXPECT_FALSE(f.p().State(InputOpen));
   EXPECT_EQ(f.p().shell.inputFileName, "CUST.DBF");
-  // The panel is blanked; code 12 opens the file again.
-  EXPECT_EQ(f.Screen().find("Record count"), std::string::npos);
+  // The panel shows the closed file: no numbers; code 12 opens it again.
+  EXPECT_NE(f.Screen().find("Record count  "), std::string::npos);
+  EXPECT_EQ(f.Screen().find("Record count        3"), std::string::npos);
   f.Command(12);
   EXPECT_TRUE(f.p().State(InputOpen));
   EXPECT_NE(f.Screen().find("Record count        3"), std::string::npos);
@@ -139,11 +140,9 @@ TEST(MenuAction, CommandsThatAnswerWithAMessage) {
   } cases[] = {
       {28, "No repair is recommended."},  // message 450 while RepairCode is 0
       {34, "VORNHELM examines a dBASE"},  // message 25 in the message window
-      {24, "Header repair is not available yet in this version."},
       {25, "External repair is not available yet in this version."},
       {26, "File does not contain a memo field."},
       {27, "Un-cross-link is not available yet in this version."},
-      {33, "The header editor is not available yet in this version."},
       {36, "Automatic unzap is not available yet in this version."},
       {37, "Manual unzap is not available yet in this version."},
       {38, "Memo file invalid or unreadable, operation not possible."},

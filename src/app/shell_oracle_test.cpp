@@ -36,9 +36,7 @@ TEST(ShellOracle, OpensATableAndLeaves) {
   tmux.Keys({"f"});
   ASSERT_TRUE(tmux.WaitFor("Reopen input file")) << tmux.Screen();
   tmux.Keys({"x"});
-  ASSERT_TRUE(tmux.WaitFor("Do you really want to leave VORNHELM?")) << tmux.Screen();
-  tmux.Keys({"y"});
-  EXPECT_TRUE(tmux.WaitFor("EXIT=0")) << tmux.Screen();
+  ASSERT_TRUE(tmux.ConfirmLeave(failure)) << failure;
 }
 
 // A terminal closed under a run that ignores hang-up (nohup): the program

@@ -130,6 +130,7 @@ void CloseDataFile(Program& p) {
   f.fileKind = kKindNone;
   f.fileSize = 0;
   f.fieldCount = -1;
+  f.recordsMovedFrom = 0;
   p.RepairCode = 0;
   p.view.bufferStart = p.view.bufferEnd = p.view.position = p.view.windowTop = 0;
   p.view.blockStart = p.view.blockEnd = p.view.pendingDeletion = 0;

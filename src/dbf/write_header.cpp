@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "program/program.h"
+#include "program/view_state.h"
 
 namespace vornhelm {
 
@@ -20,6 +21,33 @@ bool KnownKind(int kind) {
 // Descriptors 1..field count, bounded by the table.
 int WrittenFieldCount(const DataFile& f) {
   return std::clamp(f.fieldCount, 0, static_cast<int>(kFieldTableSize) - 1);
+}
+
+// Moves the records (everything from `from` to the end of the working
+// file) so that they begin at `to`, and cuts or extends the file to match.
+int MoveRecords(Program& p, DosHandle h, uint32_t from, uint32_t to) {
+  const uint32_t size = p.file.fileSize;
+  if (from > size || from == to) return 0;
+  const uint32_t amount = size - from;
+  std::vector<uint8_t> piece(kDataBufferSize);
+  // Forward moves copy from the end backwards, so no byte is read after it
+  // was overwritten.
+  for (uint32_t done = 0; done < amount;) {
+    const uint32_t n = std::min<uint32_t>(kDataBufferSize, amount - done);
+    const uint32_t offset = to > from ? amount - done - n : done;
+    uint32_t at = 0, got = 0, written = 0;
+    if (p.dos.Seek(h, from + offset, SeekFrom::kStart, at) != kDosOk ||
+        p.dos.Read(h, std::span(piece).first(n), got) != kDosOk || got != n ||
+        p.dos.Seek(h, to + offset, SeekFrom::kStart, at) != kDosOk ||
+        p.dos.Write(h, std::span(piece).first(n), written) != kDosOk || written != n)
+      return 1;
+    done += n;
+  }
+  uint32_t at = 0, written = 0;
+  if (to < from && (p.dos.Seek(h, to + amount, SeekFrom::kStart, at) != kDosOk || p.dos.Write(h, {}, written) != kDosOk))
+    return 1;
+  p.file.fileSize = to + amount;
+  return 0;
 }
 
 }  // namespace
@@ -72,6 +100,15 @@ int WriteHeader(Program& p, DosHandle handle, bool silent) {
   }
   bool unknownKind = false;
   const std::vector<uint8_t> image = WrittenHeaderImage(p, unknownKind);
+  // A header that grew or shrank in the header editor: its records follow it
+  // rather than being overwritten or left behind a gap.
+  if (!silent && handle == p.file.workHandle && p.file.recordsMovedFrom != 0) {
+    if (MoveRecords(p, handle, p.file.recordsMovedFrom, p.file.workingHeader.headerLength) != 0) {
+      p.ui.MessageBoxApp(kMessageWriteShort);
+      return 1;
+    }
+    p.file.recordsMovedFrom = 0;
+  }
   uint32_t position = 0;
   uint32_t written = 0;
   if (p.dos.Seek(handle, 0, SeekFrom::kStart, position) != kDosOk ||

@@ -100,7 +100,10 @@ int ShowDiagnosisReport(Program& p, uint32_t good, ReportMode mode) {
   if (d & HeaderDamageMask) HeaderLines(p, r);
   if (recordDamage && valid) RecordLines(p, r, good, full);
   if (!valid) {
+    // A header too short to test sets no damage bit, yet the recommendation
+    // must still be what Enter runs.
     r.Add(" Recommended repair:  Header replacement.");
+    p.RepairCode = kRepairHeader;
     r.help = kHelpReportHeader;
   }
   if (eofInRecords && !recordDamage && valid && !shortData && !(d & NoEofMark) && full)

@@ -7,6 +7,7 @@
 #include "memo/memo_repair.h"
 #include "repair/eof_removal.h"
 #include "repair/record_repair.h"
+#include "repair/header_repair.h"
 #include "viewer/view_mode.h"
 #include "viewer/view_window.h"
 
@@ -98,7 +99,7 @@ void ExecuteRepair(Program& p, uint16_t code) {
     case kRepairMemo: MemoRepair(p); break;
     case kRepairEofRemoval: EofRemoval(p); break;
     case kRepairRecords: RecordRepairThenRecount(p); break;
-    case kRepairHeader:
+    case kRepairHeader: HeaderRepair(p); break;
     case kRepairExternal:
     case kRepairUncrossLink:
       p.ui.MessageBox("This repair is not available yet in this version.");

@@ -32,6 +32,10 @@ struct DataFile {
   // Bumped whenever FieldTable or the field count changes, so that compiled
   // record rules know when to rebuild.
   uint32_t fieldGeneration = 0;
+  // Where the records begin in the working file when the header editor
+  // changed the header's length (0 otherwise): the next header write moves
+  // them behind the new header.
+  uint32_t recordsMovedFrom = 0;
 };
 
 }  // namespace vornhelm

@@ -61,4 +61,15 @@ bool TmuxSession::OpenFirstTable(std::string& failure) {
   return false;
 }
 
+bool TmuxSession::ConfirmLeave(std::string& failure) {
+  if (!WaitFor("Do you really want to leave VORNHELM?")) {
+    failure = Screen();
+    return false;
+  }
+  Keys({"y"});
+  if (WaitFor("EXIT=0")) return true;
+  failure = Screen();
+  return false;
+}
+
 }  // namespace vornhelm

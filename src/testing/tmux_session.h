@@ -29,6 +29,9 @@ class TmuxSession {
   // through File / Select input file. False, with the screen in `failure`,
   // when a step does not show what it should.
   bool OpenFirstTable(std::string& failure);
+  // Once the exit question has been asked: answers Yes and waits for the
+  // program to end with code 0. False, with the screen in `failure`, else.
+  bool ConfirmLeave(std::string& failure);
 
  private:
   CommandResult Do(std::vector<std::string> arguments);

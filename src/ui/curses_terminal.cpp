@@ -2,11 +2,13 @@
 
 #include <clocale>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include <curses.h>
 
 #include "ui/cp437.h"
+#include "ui/key_sequences.h"
 
 // The wide-character calls exist only in the wide ncurses library; with the
 // narrow one linked they stay null and the front draws with stand-ins.
@@ -16,6 +18,11 @@
 
 namespace vornhelm {
 namespace {
+
+// How long the bytes of one key sequence may lie apart: short, so that Esc
+// answers at once, and ample for a local or remote terminal, which sends a
+// sequence in one write.
+constexpr int kEscapeDelayMs = 25;
 
 // PC colour numbers (blue = 1, red = 4) to curses colour numbers.
 constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
@@ -35,13 +42,39 @@ chtype NarrowGlyph(uint8_t ch) {
   }
 }
 
+// The bytes after an Escape, each waited for no longer than the Escape delay.
+class CursesBytes : public KeyByteSource {
+ public:
+  int Next() override {
+    timeout(kEscapeDelayMs);
+    if (&wget_wch != nullptr) {
+      wint_t ch = 0;
+      const int got = wget_wch(stdscr, &ch);
+      if (got == ERR) return -1;
+      if (got == KEY_CODE_YES) {  // a key the library decoded: it is read next
+        ungetch(static_cast<int>(ch));
+        return -1;
+      }
+      return static_cast<int>(ch);
+    }
+    const int ch = getch();
+    if (ch == ERR) return -1;
+    if (ch >= KEY_MIN) {
+      ungetch(ch);
+      return -1;
+    }
+    return ch;
+  }
+  void PushBack(int byte) override { ungetch(byte); }
+};
+
 }  // namespace
 
 bool CursesTerminal::Wide() { return &setcchar != nullptr && &wadd_wch != nullptr; }
 
 CursesTerminal::CursesTerminal() {
   std::setlocale(LC_ALL, "");
-  set_escdelay(25);
+  set_escdelay(kEscapeDelayMs);
   initscr();
   cbreak();  // Ctrl-C stays a signal: the program treats it as Ctrl-Break
   noecho();
@@ -117,15 +150,8 @@ void CursesTerminal::Show(const Screen& screen) {
 void CursesTerminal::Translate(int code, bool isKeyCode) {
   if (!isKeyCode) {
     if (code == 27) {
-      // Escape alone, or Alt+key as Escape followed by the key.
-      timeout(25);
-      const int next = getch();
-      if (next != ERR && next < 0x80 && AltKey(static_cast<char>(next)) != 0) {
-        pending_.push_back(Event::KeyEvent(AltKey(static_cast<char>(next))));
-        return;
-      }
-      if (next != ERR) ungetch(next);
-      pending_.push_back(Event::KeyEvent(kKeyEscape));
+      CursesBytes bytes;
+      if (const std::optional<int> key = ReadEscapeSequence(bytes)) pending_.push_back(Event::KeyEvent(*key));
       return;
     }
     if (code == '\r' || code == '\n') code = kKeyEnter;
@@ -144,10 +170,10 @@ void CursesTerminal::Translate(int code, bool isKeyCode) {
     case KEY_DOWN: key = kKeyDown; break;
     case KEY_LEFT: key = kKeyLeft; break;
     case KEY_RIGHT: key = kKeyRight; break;
-    case KEY_HOME: key = kKeyHome; break;
-    case KEY_END: key = kKeyEnd; break;
-    case KEY_PPAGE: key = kKeyPageUp; break;
-    case KEY_NPAGE: key = kKeyPageDown; break;
+    case KEY_HOME: case KEY_FIND: case KEY_A1: key = kKeyHome; break;  // vt220 names ESC [ 1 ~ Find
+    case KEY_END: case KEY_SELECT: case KEY_LL: case KEY_C1: key = kKeyEnd; break;
+    case KEY_PPAGE: case KEY_A3: key = kKeyPageUp; break;
+    case KEY_NPAGE: case KEY_C3: key = kKeyPageDown; break;
     case KEY_IC: key = kKeyInsert; break;
     case KEY_DC: key = kKeyDelete; break;
     case KEY_BACKSPACE: key = kKeyBackspace; break;
@@ -166,6 +192,8 @@ void CursesTerminal::Translate(int code, bool isKeyCode) {
     }
     default:
       if (code >= KEY_F(1) && code <= KEY_F(10)) key = kKeyF1 + (code - KEY_F(1));
+      else if (code == KEY_F(11) || code == KEY_F(12)) key = kKeyF11 + (code - KEY_F(11));
+      else if (const char* name = keyname(code)) key = ModifiedKeyByName(name);
       break;
   }
   if (key) pending_.push_back(Event::KeyEvent(key));

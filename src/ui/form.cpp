@@ -37,12 +37,18 @@ class FormView {
   }
 
   void DrawAll(int active, LineEditor* editor) {
+    // Fields draw by screen position: into this window, even when another
+    // lies over it.
+    const int saved = kit_.CurrentWindow();
+    kit_.SelectWindow(window_);
+    kit_.DrawFrame(window_);
     kit_.ClearWindow(window_);
     for (const FormLabel& l : form_.labels)
       if (Visible(l.row)) kit_.WriteIn(window_, l.row - Offset(), l.column, l.text, kRoleNormal);
     for (size_t i = 0; i < form_.fields.size(); ++i)
       DrawField(static_cast<int>(i), static_cast<int>(i) == active,
                 static_cast<int>(i) == active ? editor : nullptr);
+    kit_.SelectWindow(saved);
   }
 
   void DrawField(int index, bool active, LineEditor* editor) {
@@ -54,7 +60,8 @@ class FormView {
     const int width = std::min(f.width, w.InnerWidth() - f.column);
     switch (f.kind) {
       case FieldKind::kText:
-      case FieldKind::kDisplay: {
+      case FieldKind::kDisplay:
+      case FieldKind::kChoice: {
         const int role = active ? kRoleFieldActive : kRoleField;
         if (editor) {
           editor->Draw(kit_.screen(), row, column, width, kit_.Attr(role), kit_.Attr(kRoleNullByte), true);
@@ -227,6 +234,10 @@ class FormRun {
 
   std::optional<FormResult> Act() {
     FormField& f = Field();
+    if (f.kind == FieldKind::kChoice) {
+      CallProcedure(f.exit, 0, 0);
+      return std::nullopt;
+    }
     if (f.kind == FieldKind::kCheckBox) {
       f.checked = !f.checked;
       CallProcedure(f.exit, 0, f.checked ? kActionTicked : 0);
@@ -241,6 +252,12 @@ class FormRun {
   std::optional<FormResult> Key(int key) {
     if (key == kKeyEscape) return Abandon();
     if (key == kKeyF10) return Save();
+    if (options_.onKey && std::find(options_.commandKeys.begin(), options_.commandKeys.end(), key) !=
+                              options_.commandKeys.end()) {
+      if (!FinishEditing(0)) return std::nullopt;
+      if (options_.onKey(key, Field())) return FormResult::kSaved;
+      return std::nullopt;
+    }
     FormField& f = Field();
     switch (key) {
       case kKeyTab:

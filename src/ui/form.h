@@ -18,7 +18,10 @@ namespace vornhelm {
 
 class Kit;
 
-enum class FieldKind { kText, kCheckBox, kButton, kDisplay };
+// A choice field shows its value like a text field; Enter, Space or a
+// click calls its exit procedure (which may offer a pick list and change
+// the value) and the form goes on.
+enum class FieldKind { kText, kCheckBox, kButton, kDisplay, kChoice };
 
 struct FormField {
   FieldKind kind = FieldKind::kText;
@@ -86,6 +89,11 @@ struct FormRunOptions {
   // Run in this window (from ShowForm) and leave it open afterwards; -1
   // opens a window for the run and closes it at the end.
   int window = -1;
+  // Control keys the caller handles: on one of them the field being edited
+  // is left first (its exit procedure may keep the cursor there), then
+  // `onKey` gets the key and the current field; true ends the run as saved.
+  std::vector<int> commandKeys;
+  std::function<bool(int key, FormField& field)> onKey;
 };
 
 // Runs `form` until F10 (or Enter on the last field) saves it, a button is

@@ -43,7 +43,7 @@ void Kit::ShowHelp() {
     else if (e.key == kKeyEscape || e.key == kKeyEnter || e.key == kKeyF1) break;
   }
   CloseWindow(win);
-  current_ = saved;
+  SelectWindow(saved);
   inHelp_ = false;
 }
 

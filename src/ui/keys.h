@@ -36,6 +36,8 @@ enum Key : int {
   kKeyPageDown = 0x151,
   kKeyInsert = 0x152,
   kKeyDelete = 0x153,
+  kKeyF11 = 0x185,
+  kKeyF12 = 0x186,
 
   // Mouse buttons as Ui::ReadKey reports them (press and release apart).
   kKeyMousePress = 0x1000,

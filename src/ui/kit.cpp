@@ -79,15 +79,6 @@ void Kit::SetUpForm(Form& form) const {
   if (it != formSetups_.end()) it->second(form);
 }
 
-bool Kit::WindowCovered(int id) const {
-  auto below = std::find_if(windows_.begin(), windows_.end(), [id](const Window& w) { return w.id == id; });
-  if (below == windows_.end()) return true;
-  return std::any_of(below + 1, windows_.end(), [&](const Window& w) {
-    return w.row < below->row + below->height && below->row < w.row + w.height &&
-           w.column < below->column + below->width && below->column < w.column + w.width;
-  });
-}
-
 int Kit::OpenWindow(const WindowSpec& spec) {
   if (static_cast<int>(windows_.size()) >= kMaxWindows) return -1;
   const int height = std::min(spec.height, Rows());
@@ -102,33 +93,40 @@ int Kit::OpenWindow(const WindowSpec& spec) {
                                     : std::clamp(spec.column, 0, Columns() - width);
   w.border = spec.border;
   w.role = spec.role;
-  w.under = screen_.Save(w.row, w.column, w.height, w.width);
-  windows_.push_back(std::move(w));
-  const Window& win = windows_.back();
-  screen_.Fill(win.row, win.column, win.height, win.width, ' ', Attr(win.role));
-  if (win.border) {
-    const uint8_t a = Attr(kRoleBorder);
-    const int bottom = win.row + win.height - 1, right = win.column + win.width - 1;
-    screen_.Fill(win.row, win.column + 1, 1, win.width - 2, kBoxHorizontal, a);
-    screen_.Fill(bottom, win.column + 1, 1, win.width - 2, kBoxHorizontal, a);
-    screen_.Fill(win.row + 1, win.column, win.height - 2, 1, kBoxVertical, a);
-    screen_.Fill(win.row + 1, right, win.height - 2, 1, kBoxVertical, a);
-    screen_.Put(win.row, win.column, kBoxTopLeft, a);
-    screen_.Put(win.row, right, kBoxTopRight, a);
-    screen_.Put(bottom, win.column, kBoxBottomLeft, a);
-    screen_.Put(bottom, right, kBoxBottomRight, a);
-  }
-  current_ = win.id;
-  if (!spec.title.empty()) DrawTitle(win.id, spec.title);
-  return win.id;
+  w.title = spec.title;
+  screen_.AddLayer(w.id, w.row, w.column, w.height, w.width, spec.atBottom);
+  if (spec.atBottom)
+    windows_.insert(windows_.begin(), w);
+  else
+    windows_.push_back(w);
+  screen_.FillIn(w.id, w.row, w.column, w.height, w.width, ' ', Attr(w.role));
+  DrawFrame(w.id);
+  SelectWindow(w.id);
+  return w.id;
+}
+
+void Kit::DrawFrame(int id) {
+  const Window* win = GetWindow(id);
+  if (!win || !win->border) return;
+  const uint8_t a = Attr(kRoleBorder);
+  const int bottom = win->row + win->height - 1, right = win->column + win->width - 1;
+  screen_.FillIn(id, win->row, win->column + 1, 1, win->width - 2, kBoxHorizontal, a);
+  screen_.FillIn(id, bottom, win->column + 1, 1, win->width - 2, kBoxHorizontal, a);
+  screen_.FillIn(id, win->row + 1, win->column, win->height - 2, 1, kBoxVertical, a);
+  screen_.FillIn(id, win->row + 1, right, win->height - 2, 1, kBoxVertical, a);
+  screen_.PutIn(id, win->row, win->column, kBoxTopLeft, a);
+  screen_.PutIn(id, win->row, right, kBoxTopRight, a);
+  screen_.PutIn(id, bottom, win->column, kBoxBottomLeft, a);
+  screen_.PutIn(id, bottom, right, kBoxBottomRight, a);
+  if (!win->title.empty()) WriteTitle(*win);
 }
 
 void Kit::CloseWindow(int id) {
   auto it = std::find_if(windows_.begin(), windows_.end(), [id](const Window& w) { return w.id == id; });
   if (it == windows_.end()) return;
-  screen_.Restore(it->under);
+  screen_.RemoveLayer(id);
   windows_.erase(it);
-  if (current_ == id) current_ = windows_.empty() ? -1 : windows_.back().id;
+  if (current_ == id) SelectWindow(windows_.empty() ? -1 : windows_.back().id);
 }
 
 const Window* Kit::GetWindow(int id) const {
@@ -143,24 +141,30 @@ void Kit::WriteIn(int id, int row, int column, std::string_view text, int role) 
   const int room = w->InnerWidth() - column;
   if (room <= 0) return;
   if (static_cast<int>(text.size()) > room) text = text.substr(0, static_cast<size_t>(room));
-  screen_.Write(w->InnerRow() + row, w->InnerColumn() + column, text, Attr(role));
+  screen_.WriteIn(id, w->InnerRow() + row, w->InnerColumn() + column, text, Attr(role));
 }
 
 void Kit::ClearWindow(int id) {
   const Window* w = GetWindow(id);
   if (!w) return;
-  screen_.Fill(w->InnerRow(), w->InnerColumn(), w->InnerHeight(), w->InnerWidth(), ' ',
-               Attr(w->role));
+  screen_.FillIn(id, w->InnerRow(), w->InnerColumn(), w->InnerHeight(), w->InnerWidth(), ' ',
+                 Attr(w->role));
 }
 
 void Kit::DrawTitle(int id, std::string_view title) {
-  const Window* w = GetWindow(id);
-  if (!w || !w->border || w->width < 6) return;
+  auto it = std::find_if(windows_.begin(), windows_.end(), [id](const Window& w) { return w.id == id; });
+  if (it == windows_.end()) return;
+  it->title = title;
+  WriteTitle(*it);
+}
+
+void Kit::WriteTitle(const Window& w) {
+  if (!w.border || w.width < 6) return;
   std::string t(1, ' ');
-  t.append(title).push_back(' ');
-  if (static_cast<int>(t.size()) > w->width - 4) t.resize(static_cast<size_t>(w->width - 4));
-  screen_.Write(w->row, w->column + (w->width - static_cast<int>(t.size())) / 2, t,
-                Attr(kRoleTitle));
+  t.append(w.title).push_back(' ');
+  if (static_cast<int>(t.size()) > w.width - 4) t.resize(static_cast<size_t>(w.width - 4));
+  screen_.WriteIn(w.id, w.row, w.column + (w.width - static_cast<int>(t.size())) / 2, t,
+                  Attr(kRoleTitle));
 }
 
 void Kit::SetStatusBar(std::string left, std::string right) {
@@ -194,13 +198,13 @@ void Kit::WorkingNotice(bool shown) {
     workingWindow_ = OpenWindow({kCentre, kCentre, 3, static_cast<int>(text.size()) + 6, "", true,
                                  kRoleNormal});
     WriteIn(workingWindow_, 0, 2, text, kRoleNormal);
-    current_ = previous;
+    SelectWindow(previous);
     Refresh();
   } else if (!shown && workingWindow_ >= 0) {
     const int previous = current_;
     CloseWindow(workingWindow_);
     workingWindow_ = -1;
-    if (GetWindow(previous)) current_ = previous;
+    if (GetWindow(previous)) SelectWindow(previous);
   }
 }
 

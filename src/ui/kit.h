@@ -45,6 +45,9 @@ struct WindowSpec {
   std::string title;
   bool border = true;
   int role = kRoleNormal;  // fill attribute
+  // Opens beneath every open window: a background such as an information
+  // panel that dialogs must stay above.
+  bool atBottom = false;
 };
 
 struct Window {
@@ -52,7 +55,7 @@ struct Window {
   int row = 0, column = 0, height = 0, width = 0;
   bool border = true;
   int role = kRoleNormal;
-  SavedArea under;
+  std::string title;
   // The inside (within the border, if any).
   int InnerRow() const { return row + (border ? 1 : 0); }
   int InnerColumn() const { return column + (border ? 1 : 0); }
@@ -99,20 +102,32 @@ class Kit {
   void PopAttributeSet() { palettes_.PopSet(); }
 
   // --- Windows -------------------------------------------------------------
-  // Opens a window (row/column 255 centre it); the cells it covers are saved
-  // and put back when it closes. Returns its id, or -1 when it cannot open.
+  // Opens a window (row/column 255 centre it), a layer of the screen of its
+  // own: closing it shows what the windows left draw. Returns its id, or -1
+  // when it cannot open.
   int OpenWindow(const WindowSpec& spec);
   void CloseWindow(int id);
+  // A blank borderless window from `firstRow` to the bottom of the screen,
+  // across it: the ground of a screen of its own (an editor, a report)
+  // that hides what lies beneath until it closes.
+  int OpenBackdrop(int firstRow) {
+    return OpenWindow({firstRow, 0, Rows() - firstRow, Columns(), "", false, kRoleNormal});
+  }
   const Window* GetWindow(int id) const;
-  // True when a window opened after window `id` overlaps it (or `id` is not open).
-  bool WindowCovered(int id) const;
   int CurrentWindow() const { return current_; }
-  void SelectWindow(int id) { current_ = id; }
+  // The current window is where writes by screen position go (see Screen).
+  void SelectWindow(int id) {
+    current_ = id;
+    screen_.SetTarget(id);
+  }
   // Writes inside window `id` (row and column count from its inside); text
   // is clipped at its right edge.
   void WriteIn(int id, int row, int column, std::string_view text, int role);
   void ClearWindow(int id);
   void DrawTitle(int id, std::string_view title);
+  // Draws window `id`'s border and title again (a window redrawn whole
+  // after outside writes marred it).
+  void DrawFrame(int id);
 
   // Writing on the screen by role.
   void Write(int row, int column, std::string_view text, int role) {
@@ -164,6 +179,8 @@ class Kit {
   bool RecordMode() const { return recordMode_ && recordMode_(); }
 
  private:
+  void WriteTitle(const Window& w);
+
   Screen screen_;
   Terminal& terminal_;
   Palettes palettes_;
@@ -186,6 +203,19 @@ class Kit {
   int workingWindow_ = -1;
   ListContexts lists_;
   std::function<bool()> recordMode_;
+};
+
+// A backdrop (Kit::OpenBackdrop) for the life of a scope.
+class Backdrop {
+ public:
+  Backdrop(Kit& kit, int firstRow) : kit_(kit), id_(kit.OpenBackdrop(firstRow)) {}
+  ~Backdrop() { kit_.CloseWindow(id_); }
+  Backdrop(const Backdrop&) = delete;
+  Backdrop& operator=(const Backdrop&) = delete;
+
+ private:
+  Kit& kit_;
+  int id_;
 };
 
 }  // namespace vornhelm

@@ -14,7 +14,11 @@ constexpr std::string_view kPressToExit = "Press any key or mouse to exit this w
 
 }  // namespace
 
-void KitDialogs::ClearStatusRow() { kit_.ClearRow(kit_.StatusRow(), 0, kit_.Columns()); }
+void KitDialogs::ClearStatusRow() {
+  const int palette = kit_.SelectPalette(Palettes::kStatusRow);
+  kit_.ClearRow(kit_.StatusRow(), 0, kit_.Columns());
+  kit_.SelectPalette(palette);
+}
 
 void KitDialogs::MessageBox(std::string_view text) {
   // The window is sized by the first line only; later lines wrap into it.
@@ -76,7 +80,7 @@ int KitDialogs::InputLine(int promptMessage, std::string& buffer, int maxLength,
 }
 
 void KitDialogs::StatusLine(std::string_view text) {
-  const int palette = kit_.SelectPalette(0);
+  const int palette = kit_.SelectPalette(Palettes::kStatusRow);
   const int width = ViewerShown() ? kViewerStatusWidth : kit_.Columns();
   kit_.ClearRow(kit_.StatusRow(), 0, width, kRoleStatus);
   // Written whole: callers that run beside the viewer keep their texts short.

@@ -49,6 +49,34 @@ TEST(Windows, SaveWhatTheyCoverAndPutItBack) {
   EXPECT_EQ(f.kit.CurrentWindow(), -1);
 }
 
+TEST(Windows, EachKeepsWhatItDrewWhileCovered) {
+  Fixture f;
+  f.kit.Write(11, 0, std::string(80, '#'), kRoleNormal);
+  const int below = f.kit.OpenWindow({8, 10, 6, 60, "", true, kRoleNormal});   // rows 8-13
+  const int above = f.kit.OpenWindow({10, 30, 3, 20, "", true, kRoleNormal});  // rows 10-12, columns 30-49
+  // Drawn into the covered window, by its id and by screen position once
+  // selected: only what lies outside the window above shows now.
+  f.kit.WriteIn(below, 2, 0, std::string(58, 'b'), kRoleNormal);  // row 11
+  f.kit.SelectWindow(below);
+  f.kit.Write(12, 11, std::string(58, 'c'), kRoleNormal);
+  f.kit.SelectWindow(above);
+  f.kit.Write(11, 31, "above", kRoleNormal);
+  EXPECT_EQ(ScreenRow(f.kit.screen(), 11).substr(10, 60),
+            "|" + std::string(19, 'b') + "|above" + std::string(13, ' ') + "|" + std::string(19, 'b') + "|");
+  f.kit.CloseWindow(above);
+  EXPECT_EQ(ScreenRow(f.kit.screen(), 11).substr(10, 60), "|" + std::string(58, 'b') + "|");
+  EXPECT_EQ(ScreenRow(f.kit.screen(), 12).substr(10, 60), "|" + std::string(58, 'c') + "|");
+  // A window opened beneath the others shows only where nothing covers it.
+  const int ground = f.kit.OpenWindow({0, 0, 20, 80, "", false, kRoleNormal, true});
+  f.kit.WriteIn(ground, 11, 0, std::string(80, 'g'), kRoleNormal);
+  EXPECT_EQ(ScreenRow(f.kit.screen(), 11), std::string(10, 'g') + "|" + std::string(58, 'b') + "|" +
+                                               std::string(10, 'g'));
+  f.kit.CloseWindow(below);
+  EXPECT_EQ(ScreenRow(f.kit.screen(), 11), std::string(80, 'g'));
+  f.kit.CloseWindow(ground);
+  EXPECT_EQ(ScreenRow(f.kit.screen(), 11), std::string(80, '#'));
+}
+
 TEST(Windows, RefuseWhenTheStackIsFull) {
   Fixture f;
   for (int i = 0; i < Kit::kMaxWindows; ++i)

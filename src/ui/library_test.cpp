@@ -116,6 +116,23 @@ TEST(Library, EveryHelpContextHasAText) {
   }
 }
 
+TEST(Library, EveryFormShowsItsTextsWhole) {
+  for (const auto& [name, form] : Builtin().forms) {
+    const int width = form.width - 2, height = form.height - 2;  // inside the border
+    auto fits = [&](int row, int column, size_t size, const std::string& what) {
+      EXPECT_TRUE(row >= 0 && row < height && column >= 0 && column + static_cast<int>(size) <= width)
+          << "form " << name << ": \"" << what << "\" at " << row << "," << column;
+    };
+    for (const FormLabel& label : form.labels) fits(label.row, label.column, label.text.size(), label.text);
+    for (const FormField& field : form.fields) {
+      const size_t shown = field.kind == FieldKind::kText || field.kind == FieldKind::kDisplay
+                               ? static_cast<size_t>(field.width)
+                               : field.label.size() + 4;  // "[X] " or the blanks round a button
+      fits(field.row, field.column, shown, field.label.empty() ? std::to_string(field.code) : field.label);
+    }
+  }
+}
+
 TEST(Library, MalformedLinesAreReportedByNumber) {
   struct Case {
     const char* text;

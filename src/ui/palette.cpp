@@ -15,13 +15,22 @@ constexpr Palette kCommand = {0x1F, 0x1E, 0x30, 0x1E, 0x70, 0x0F, 0x74, 0x78,
 constexpr Palette kDialog = {0x70, 0x7F, 0x30, 0x74, 0x70, 0x0F, 0x74, 0x78,
                              0x1F, 0x1E, 0x4E, 0x70, 0x2F, 0x3F, 0x4F, 0xCE};
 
+// The status row's palette: the main screen's, its status role the main
+// screen's own colour, so that an empty status row looks as it did at
+// start-up, however often a status text came and went.
+constexpr Palette StatusRowPalette() {
+  Palette p = kMain;
+  p[kRoleStatus] = kMain[kRoleNormal];
+  return p;
+}
+
 }  // namespace
 
 Palettes::Palettes() {
   for (auto& p : sets_[kMonochrome]) p = kMono;
   auto& colour = sets_[kColour];
   for (auto& p : colour) p = kDialog;
-  colour[0] = kMain;   // status row: same roles as the main screen
+  colour[0] = StatusRowPalette();
   colour[1] = kMain;
   colour[6] = kCommand;
 }

@@ -36,6 +36,8 @@ class Palettes {
   static constexpr int kPaletteCount = 8;
   static constexpr int kMonochrome = 0;
   static constexpr int kColour = 1;
+  // The palette of the status row: status texts, and the row left empty.
+  static constexpr int kStatusRow = 0;
 
   Palettes();
 

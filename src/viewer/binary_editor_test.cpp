@@ -29,7 +29,7 @@ std::vector<uint8_t> Filled(size_t size, uint8_t byte) { return std::vector<uint
 
 TEST(BinaryEditorScreen, KeyPanelAndHexRows) {
   BinaryRun r(Filled(1000, 0x41));
-  r.kit.Write(4, 0, "row four stays", kRoleNormal);
+  r.kit.Write(4, 0, "row four stays", kRoleNormal);  // beneath the editor
   r.term.Key(kKeyEscape);
   r.Run();
   const std::vector<std::string> panel = {"ESC to exit ", "ALT commands", "option   ALT", "------------",
@@ -40,7 +40,9 @@ TEST(BinaryEditorScreen, KeyPanelAndHexRows) {
   std::string hex;
   for (int j = 0; j < 16; ++j) hex += "41 ";
   EXPECT_EQ(r.RowAt(0, kViewRow).substr(kViewColumn, 64), hex + std::string(16, 'A'));
-  EXPECT_EQ(r.RowAt(0, 4).substr(0, 14), "row four stays");
+  // The editor's screen hides what lies beneath it, and gives it back whole.
+  EXPECT_EQ(r.RowAt(0, 4).substr(0, 14), std::string(14, ' '));
+  EXPECT_EQ(ScreenRow(r.kit.screen(), 4).substr(0, 14), "row four stays");
 }
 
 TEST(BinaryEditor, HexDigitsFillHalfBytes) {

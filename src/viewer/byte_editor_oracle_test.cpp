@@ -41,9 +41,7 @@ TEST(ByteEditorOracle, ChangesOneByteAndSavesIt) {
 
   tmux.Keys({"Escape"});
   tmux.Keys({"M-x"});
-  ASSERT_TRUE(tmux.WaitFor("Do you really want to leave VORNHELM?")) << tmux.Screen();
-  tmux.Keys({"y"});
-  ASSERT_TRUE(tmux.WaitFor("EXIT=0")) << tmux.Screen();
+  ASSERT_TRUE(tmux.ConfirmLeave(failure)) << failure;
 
   std::vector<uint8_t> expected = table;
   expected[100 - 1] = 'Z';  // position 100: after the 97 header bytes, the flag, 'A' and 'l'

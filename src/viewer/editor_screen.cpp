@@ -8,6 +8,7 @@ namespace vornhelm {
 
 namespace {
 
+constexpr int kBackdropRow = 1;
 constexpr int kBlankRow = 3;
 constexpr int kBlankRowWidth = 70;
 constexpr int kNameRow = 4;
@@ -38,6 +39,9 @@ EditorScreen OpenEditorScreen(Program& p, EditorKind kind) {
   EditorScreen screen;
   Kit& kit = *p.kit;
   screen.savedWindow = kit.CurrentWindow();
+  // Everything below the menu bar is the editor's: the information panel
+  // stays whole beneath and shows again when the editor closes.
+  screen.backdrop = kit.OpenBackdrop(kBackdropRow);
   kit.ClearRow(kBlankRow, 0, kBlankRowWidth, kRoleNormal);
   if (kind == EditorKind::kByte) {
     kit.ClearRow(kNameRow, 0, kit.Columns(), kRoleNormal);
@@ -64,6 +68,8 @@ void CloseEditorScreen(Program& p, EditorScreen& screen) {
   p.view.rows = p.view.columns = 0;
   screen.keyPanel = -1;
   kit.ClearRow(kNameRow, 0, kit.Columns(), kRoleNormal);
+  kit.CloseWindow(screen.backdrop);
+  screen.backdrop = -1;
   if (kit.GetWindow(screen.savedWindow)) kit.SelectWindow(screen.savedWindow);
 }
 

@@ -18,6 +18,7 @@ std::vector<std::string> KeyPanelLines(EditorKind kind);
 
 struct EditorScreen {
   int savedWindow = -1;
+  int backdrop = -1;
   int keyPanel = -1;
   bool listPushed = false;
 };

@@ -171,6 +171,13 @@ void ViewPositionLine(Program& p) {
     if (p.State(ViewerShown) && !p.State(MemoView)) UpdateRecordNumber(p);
     return;
   }
+  if (!p.State(ViewerShown) && !p.State(MemoView)) {
+    // Nothing to show: the row is left as an empty status row looks.
+    const int palette = kit->SelectPalette(Palettes::kStatusRow);
+    kit->ClearRow(kPositionRow, 32, 48);
+    kit->SelectPalette(palette);
+    return;
+  }
   kit->ClearRow(kPositionRow, 32, 48);
   if (p.State(MemoView)) {
     kit->ClearRow(kPositionRow, 0, 48);
@@ -178,7 +185,6 @@ void ViewPositionLine(Program& p) {
     kit->Write(kPositionRow, 42, Printf("Memo block number %-8ld", p.memo.currentBlock), kRoleStatus);
     return;
   }
-  if (!p.State(ViewerShown)) return;
   kit->Write(kPositionRow, 42, PositionText(p), kRoleStatus);
   kit->Write(kPositionRow, 35, RecordMarker(p), kRoleStatus);
 }

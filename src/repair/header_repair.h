@@ -1,0 +1,28 @@
+#pragma once
+// Header repair: a damaged header replaced by a donor file's or by one
+// built over the raw data, written with the data behind it into an output
+// file that then becomes the working file. The damaged file is never
+// written.
+namespace vornhelm {
+
+struct Program;
+
+// Results.
+constexpr int kHeaderRepairDone = 0;
+constexpr int kHeaderSourceFailed = 324;
+constexpr int kHeaderSourceCancelled = 3243;
+constexpr int kNoOutputFile = 6009;
+
+constexpr int kHelpDonorQuestion = 0xC032;
+constexpr int kHelpDonorName = 0xC014;
+constexpr int kHelpDonorNotOpened = 0xC004;
+constexpr int kHelpDonorRead = 0xC000;
+constexpr int kHelpHeaderRepairDone = 0xC02B;
+
+int HeaderRepair(Program& p);
+
+// The donor-or-construct step: 0 with a new header ready, 3243 cancelled,
+// 324 donor not opened, else BuildHeader's result.
+int ObtainNewHeader(Program& p);
+
+}  // namespace vornhelm

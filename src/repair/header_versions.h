@@ -1,0 +1,61 @@
+#pragma once
+// The version entries a header can be given: each names a version byte and
+// the file kind that decides the header's end mark and limits. Header
+// construction and the header editor choose from the same list.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vornhelm {
+
+struct Program;
+
+struct VersionEntry {
+  int message;      // application message naming the entry
+  uint8_t version;  // version byte
+  int kind;         // FileKind
+};
+
+// In the order the list shows them; the dBASE II entry comes last and is
+// left out while a header is being built.
+inline constexpr std::array<VersionEntry, 11> kVersionEntries{{
+    {362, 0x03, 13}, {363, 0x83, 13}, {417, 0x03, 11}, {359, 0x8B, 11},
+    {418, 0x03, 245}, {360, 0xF5, 245}, {415, 0x03, 3}, {357, 0x83, 3},
+    {416, 0x03, 13}, {358, 0x83, 13}, {414, 0x02, 2},
+}};
+constexpr int kDbase2EntryMessage = 414;
+
+constexpr int kVersionListWidth = 24;
+constexpr int kHelpChooseVersion = 0xC00F;
+
+// The entries a list shows, in order: all, or all but dBASE II.
+std::vector<VersionEntry> VersionEntries(bool withDbase2);
+
+// The entry a chosen text stands for: the texts are compared in a fixed
+// order (dBASE II first) and the first equal one decides, so that two
+// entries worded alike resolve the same way every time. `texts` maps an
+// entry's message to its text.
+const VersionEntry* EntryForText(const std::string& chosen, const std::vector<std::string>& texts);
+
+// The entry the header editor's list starts on for a file kind and version
+// byte; 0 when none fits.
+int InitialVersionMessage(int kind, uint8_t version);
+
+// Puts an entry into the working header: version byte, file kind (and its
+// limits), the fixed 521-byte header of dBASE II; marks the header changed.
+void ApplyVersionEntry(Program& p, const VersionEntry& entry);
+
+// The version list, starting on the entry of `initialMessage`; the entry
+// chosen, or null when escaped.
+const VersionEntry* RunVersionList(Program& p, bool withDbase2, int initialMessage);
+
+// The version list; 27 when escaped, else 0. Leaves dBASE II out while a
+// header is being built.
+int ChooseVersion(Program& p);
+
+// The header length of `fields` descriptors for a file kind: 32 bytes,
+// the descriptors and the end mark (two bytes for kind 3).
+uint16_t ConstructedHeaderLength(int kind, int fields);
+
+}  // namespace vornhelm
