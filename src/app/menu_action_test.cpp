@@ -145,6 +145,7 @@ TEST(MenuAction, CommandsThatAnswerWithAMessage) {
       {27, "before running Uncross repair"},
       {36, "ERROR: file not zapped!"},
       {37, "Cannot perform disk checks or unzap on network drive."},  // a host directory
+      {38, "Memo file invalid or unreadable, operation not possible."},
   };
   ShellFixture f;
   f.Put("CUST.DBF", Customers());
