@@ -204,8 +204,4 @@ void Interactive::AskToBreak() {
     throw ProgramEnd{kExitBreak};
 }
 
-void Interactive::NotAvailable(std::string_view what) {
-  p_.ui.MessageBox(std::string(what) + " is not available yet in this version.");
-}
-
 }  // namespace vornhelm

@@ -76,7 +76,6 @@ class Interactive {
   void AskToBreak();   // Ctrl-Break
   void CloseUnattended();  // after the end of input
   void RefreshPanel() { panel_.Refresh(p_); }
-  void NotAvailable(std::string_view what);
   void Diagnose();
 
   WatchedTerminal terminal_;

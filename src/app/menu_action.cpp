@@ -4,13 +4,10 @@
 #include "dbf/data_file_access.h"
 #include "diagnosis/diagnosis.h"
 #include "disk/disk_diagnosis.h"
-<<<<<<< HEAD
 #include "disk/disk_repairs.h"
-=======
 #include "memo/memo_export.h"
 #include "memo/memo_repair.h"
 #include "memo/memo_scan.h"
->>>>>>> batch
 #include "repair/eof_removal.h"
 #include "repair/header_editor.h"
 #include "repair/header_repair.h"
@@ -163,18 +160,12 @@ int Interactive::MenuAction(MenuCall& call) {
       HeaderRepair(p_);
       RefreshPanel();
       break;
-<<<<<<< HEAD
     case kExternalRepair: ExternalRepair(p_, kExternalFromMenu); break;
-    case kMemoRepair: NotAvailable("Memo repair"); break;
-    case kUncrossLink: UncrossLink(p_); break;
-=======
-    case kExternalRepair: NotAvailable("External repair"); break;
     case kMemoRepair:
       MemoRepair(p_);
       RefreshPanel();
       break;
-    case kUncrossLink: NotAvailable("Un-cross-link"); break;
->>>>>>> batch
+    case kUncrossLink: UncrossLink(p_); break;
     case kRunRecommended:
       if (p_.RepairCode != 0) ExecuteRepair(p_, p_.RepairCode);
       else p_.ui.MessageBoxApp(kMessageNoRepairChosen);
@@ -200,17 +191,10 @@ int Interactive::MenuAction(MenuCall& call) {
       RefreshPanel();
       break;
     case kInformation: MessageWindow(kit_, kit_.AppMessage(kMessageInformation)); break;
-<<<<<<< HEAD
     case kAutoUnzap: AutomaticUnzap(p_); break;
     case kManualUnzap: ManualUnzap(p_); break;
-    case kMemoExport: NotAvailable("Memo export"); break;
-    case kMemoScan: NotAvailable("The memo pointer scan"); break;
-=======
-    case kAutoUnzap: NotAvailable("Automatic unzap"); break;
-    case kManualUnzap: NotAvailable("Manual unzap"); break;
     case kMemoExport: MemoExport(p_); break;
     case kMemoScan: MemoPointerScan(p_); break;
->>>>>>> batch
     default:
       if (code >= kFirstOption && code <= kLastOption) RefreshPanel();
       break;

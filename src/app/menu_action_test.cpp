@@ -140,21 +140,12 @@ TEST(MenuAction, CommandsThatAnswerWithAMessage) {
   } cases[] = {
       {28, "No repair is recommended."},  // message 450 while RepairCode is 0
       {34, "VORNHELM examines a dBASE"},  // message 25 in the message window
-<<<<<<< HEAD
       {25, "before running external repair"},  // the disk repairs need the disk diagnosis
-      {26, "Memo repair is not available yet in this version."},
+      {26, "File does not contain a memo field."},  // memo repair on a table without memos
       {27, "before running Uncross repair"},
       {36, "ERROR: file not zapped!"},
       {37, "Cannot perform disk checks or unzap on network drive."},  // a host directory
-      {38, "Memo export is not available yet in this version."},
-      {39, "The memo pointer scan is not available yet in this version."},
-=======
-      {25, "External repair is not available yet in this version."},
-      {26, "File does not contain a memo field."},  // memo repair on a table without memos
-      {27, "Un-cross-link is not available yet in this version."},
-      {36, "Automatic unzap is not available yet in this version."},
-      {37, "Manual unzap is not available yet in this version."},
->>>>>>> batch
+      {38, "Memo file invalid or unreadable, operation not possible."},
   };
   ShellFixture f;
   f.Put("CUST.DBF", Customers());

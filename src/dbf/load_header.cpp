@@ -34,7 +34,10 @@ bool ReadAll(Program& p, DosHandle handle, std::span<uint8_t> bytes) {
 void OpenMemoFile(Program& p, LoadMode mode, uint8_t version) {
   const MemoDialect dialect = MemoDialectFor(version);
   if (dialect == MemoDialect::kNone) return;
-  const std::string path = MemoPathFor(p.shell.workingDirectory, p.shell.inputFileName, dialect);
+  // Once the output copy has its own memo file, every later load opens that one.
+  const bool onCopy = p.State(OutputCopy) && !p.memo.copyPath.empty();
+  const std::string path =
+      onCopy ? p.memo.copyPath : MemoPathFor(p.shell.workingDirectory, p.shell.inputFileName, dialect);
   FindState find;
   FoundFile found;
   if (p.dos.FindFirst(path, find, found) != kDosOk) {
@@ -48,7 +51,7 @@ void OpenMemoFile(Program& p, LoadMode mode, uint8_t version) {
   // Check mode never writes, so it has no reason to ask for write access;
   // nor has the input's memo file while an output copy takes every change.
   const OpenMode access =
-      mode == LoadMode::kCheck || p.State(OutputCopy) ? OpenMode::kRead : OpenMode::kReadWrite;
+      mode == LoadMode::kCheck || (p.State(OutputCopy) && !onCopy) ? OpenMode::kRead : OpenMode::kReadWrite;
   DosHandle handle = 0;
   if (p.dos.Open(path, access, handle) != kDosOk) {
     if (mode == LoadMode::kCheck) {

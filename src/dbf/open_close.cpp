@@ -83,8 +83,9 @@ int OpenDataFile(Program& p) {
   f.fileSize = found.size;
   p.SetState(InputOpen);
   if (resume) {
-    ResumeInCopy(p);
+    ResumeInCopy(p);  // the copy's memo file too, by the memo copy path kept
   } else {
+    p.memo.copyPath.clear();
     LoadHeader(p, LoadMode::kOpen);
     if (p.State(OutputCopy)) {
       CopyInputToOutput(p);
@@ -119,6 +120,7 @@ void CloseDataFile(Program& p) {
     else p.memo.handle = 0;
     f.memoFields.clear();
   }
+  p.memo.copyPath.clear();
   p.DamageFlags = 0;
   p.ClearState(CharView | ByteEditMode | UnzapRunning | RecordMode | HeaderBuildMode | MemoView);
   p.SetState(ViewerFrozen);
@@ -137,10 +139,12 @@ void CloseDataFile(Program& p) {
 void CloseDataFileKeepingCopy(Program& p) {
   // A copy that was made (the file open on it, or a reopen of it pending).
   const bool copy = p.State(OutputCopy) && (p.State(InputOpen) || p.file.resumeCopy);
+  const std::string memoCopy = p.memo.copyPath;
   CloseDataFile(p);
   if (!copy) return;
   p.SetState(OutputCopy);
   p.file.resumeCopy = true;
+  p.memo.copyPath = memoCopy;
 }
 
 }  // namespace vornhelm

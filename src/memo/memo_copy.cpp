@@ -60,7 +60,7 @@ void CopyMemoBesideOutput(Program& p) {
   }
   p.dos.Close(p.memo.handle);
   p.memo.handle = opened;
-  p.memo.path = target;
+  p.memo.path = p.memo.copyPath = target;
 }
 
 }  // namespace vornhelm

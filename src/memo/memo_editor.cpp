@@ -107,10 +107,8 @@ void StoreBlockNumber(Program& p) {
   std::copy(digits.begin(), digits.end(), v.dataBuffer.begin() + (at - v.bufferStart));
   p.SetState(BufferDirty);
   ViewRedraw(p);
-  if (p.kit) {
-    p.kit->SelectWindow(p.memo.window);
-    p.kit->Refresh();
-  }
+  // The record form's redraw may cover the memo window: show the memo again.
+  ShowMemoText(p, p.memo.lastText);
 }
 
 // The text as the window shows it: lines broken at line feeds and at the window's width.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dbf/data_file_access.h"
+#include "dos/faulty_dos.h"
 #include "testing/memo_table.h"
 
 namespace vornhelm {
@@ -65,6 +66,25 @@ TEST(MemoExport, RefusesTheFilesItWorksOn) {
   EXPECT_EQ(MemoExport(m.t.p), -1);
   EXPECT_EQ(m.t.ui.Dialogs(),
             std::vector<std::string>{"box: Memo file invalid or unreadable, operation not possible."});
+}
+
+TEST(MemoExport, ShortWriteIsReported) {
+  const BuiltMemoFile memo = BuildMemoFile(MemoDialect::kFoxPro, 64, {"one", "two"});
+  MemoTable m(0xF5, memo.bytes, {MemoPointerText(8)});
+  FaultyDos faulty(m.t.dos);
+  Program p(faulty, m.t.ui);
+  p.shell.workingDirectory = "C:\\";
+  p.shell.inputFileName = "T.DBF";
+  p.memo.buffer.assign(kMemoBufferSize, 0);
+  p.view.dataBuffer.assign(kDataBufferSize, 0);
+  ASSERT_EQ(OpenDataFile(p), 0);
+  faulty.ShortWriteNth(faulty.Calls(FaultyDos::Call::kWrite) + 2, 1);  // the second memo
+  m.t.ui.inputAnswers = {"OUT.TXT"};
+  EXPECT_EQ(MemoExport(p), -1);
+  EXPECT_EQ(m.t.ui.Dialogs().back(), "box: Error writing output file, disk may be full");
+  EXPECT_FALSE(p.State(ViewerFrozen));
+  EXPECT_EQ(Out(m.t, "OUT.TXT"), "onet");
+  CloseDataFile(p);
 }
 
 }  // namespace

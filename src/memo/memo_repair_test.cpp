@@ -109,7 +109,15 @@ TEST(MemoRepair, OutputCopyCarriesItsOwnMemoFileAndTheInputStaysUntouched) {
   p.SetState(OutputCopy);
   ASSERT_EQ(m.Open(), 0);
   EXPECT_EQ(p.memo.path, "C:\\OUT.FPT");
+  // A later load in open mode (the diagnosis makes one) stays on the copy.
+  LoadHeader(p, LoadMode::kOpen);
+  EXPECT_EQ(p.memo.path, "C:\\OUT.FPT");
   EXPECT_EQ(MemoRepair(p), 0);
+  // An operation that closes and reopens the file goes on in both copies.
+  CloseDataFileKeepingCopy(p);
+  ASSERT_EQ(OpenDataFile(p), 0);
+  EXPECT_EQ(p.memo.path, "C:\\OUT.FPT");
+  EXPECT_FALSE(p.Damage(MemoDamaged));
   CloseDataFile(p);
   EXPECT_EQ(m.t.FileBytes("T.FPT"), memo.bytes);
   const std::vector<uint8_t> copy = m.t.FileBytes("OUT.FPT");

@@ -26,6 +26,7 @@ struct MemoAccess {
   uint32_t nextFreeBlock = 0;
   int16_t blockSize = 0;
   std::string path;             // the memo file open (beside the output copy when there is one)
+  std::string copyPath;         // the memo file made beside the output copy; empty when none
   int window = -1;              // the memo window of the memo editor, -1 when closed
 };
 

@@ -1,9 +1,17 @@
 #include "repair/record_memo_item.h"
 
+#include "memo/memo_editor.h"
 #include "program/program.h"
+#include "ui/menu.h"
 
 namespace vornhelm {
 
-void RecordMemoItem(Program& p) { p.ui.MessageBox("The memo editor is not available yet in this version."); }
+int RecordMemoItem(Program& p, int code) {
+  // Close (20) ends the memo window, not the record editor around it.
+  MemoMenuAction(p, false, code);
+  return kMenuStay;
+}
+
+void CloseRecordMemo(Program& p) { CloseMemoWindow(p); }
 
 }  // namespace vornhelm

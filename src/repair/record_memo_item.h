@@ -1,10 +1,14 @@
 #pragma once
-// Item 7 of the record editor's menu: the memo pull-down.
+// The memo pull-down (item 7) of the record editor's menu: its items go to
+// the memo viewer and editor.
 namespace vornhelm {
 
 struct Program;
 
-// Runs the memo viewer and editor over the current record.
-void RecordMemoItem(Program& p);
+// An item of the memo pull-down, chosen with `code`; the record editor's
+// menu keeps running (its result).
+int RecordMemoItem(Program& p, int code);
+// Closes the memo window at the record editor's end, if one was opened.
+void CloseRecordMemo(Program& p);
 
 }  // namespace vornhelm

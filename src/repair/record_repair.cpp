@@ -107,6 +107,7 @@ void Repeat(Program& p, RepeatCommand last) {
 
 int RecordMenuAction(Program& p, RecordMenuState& state, const MenuCall& call) {
   if (call.flags & kMenuEscaped) return call.code != kRecordItemEdit ? kMenuEnd : kMenuStay;
+  if (state.mode == RecordRepairMode::kEdit && call.pull == kRecordItemFix) return RecordMemoItem(p, call.code);
   p.ui.ClearBottomRow();
   p.ui.StatusLine("");
   switch (call.code) {
@@ -116,10 +117,6 @@ int RecordMenuAction(Program& p, RecordMenuState& state, const MenuCall& call) {
     case kRecordItemPrevious: StepRecord(p, false); break;
     case kRecordItemNext: StepRecord(p, true); break;
     case kRecordItemFix:
-      if (state.mode == RecordRepairMode::kEdit) {
-        RecordMemoItem(p);
-        break;
-      }
       FixCurrentRecord(p);
       ForgetRecommendation(p);
       break;
@@ -182,6 +179,7 @@ int RecordRepair(Program& p, RecordRepairMode mode) {
     RunMenu(kit, *menu, [&](MenuCall& call) { return RecordMenuAction(p, state, call); });
     p.ui.PopHelp();
   }
+  CloseRecordMemo(p);
   CloseRecordForm(p);
   p.ClearState(BlockMarked | ViewerShown | RecordMode | MemoView);
   p.ui.StatusLine("");

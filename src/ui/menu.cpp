@@ -155,13 +155,14 @@ class MenuRun {
         RunForm(kit_, *form, options);
       }
     }
-    if (result == kMenuStay && (item.code != 0 || item.form.empty())) result = Call(kMenuChosen, item.code);
+    const int pull = &item != &Bar() ? Bar().code : -1;
+    if (result == kMenuStay && (item.code != 0 || item.form.empty())) result = Call(kMenuChosen, item.code, pull);
     kit_.DrawStatusBar();
     return result;
   }
 
-  int Call(int flags, int code) {
-    MenuCall call{menu_, flags, code};
+  int Call(int flags, int code, int pull = -1) {
+    MenuCall call{menu_, flags, code, pull};
     return action_ ? action_(call) : kMenuStay;
   }
 

@@ -59,6 +59,7 @@ struct MenuCall {
   Menu& menu;
   int flags;
   int code;
+  int pull = -1;  // the bar item's code when the item was chosen from its pull-down
 };
 using MenuAction = std::function<int(MenuCall&)>;
 
