@@ -15,7 +15,10 @@
 #include "memo/memo_repair.h"
 #include "program/program.h"
 #include "repair/eof_removal.h"
+#include "program/shell_service.h"
 #include "repair/fix_record.h"
+#include "screens/recommended_repair.h"
+#include "ui/message_numbers.h"
 #include "viewer/view_mode.h"
 #include "viewer/view_window.h"
 
@@ -23,10 +26,6 @@ namespace vornhelm {
 
 namespace {
 
-constexpr int kMessageSaveChanges = 46;
-constexpr int kMessageWriteHeader = 48;     // write the header into the input file?
-constexpr int kQuestionCountedRange = 433;  // EOF removal over the header's records?
-constexpr int kQuestionToEndOfFile = 434;   // EOF removal from the current record on?
 // Messages that say a write did not go through.
 constexpr int kWriteFailures[] = {35, 42, 49, 50, 51};
 // One repair can uncover the next (the memo repair comes last of all);
@@ -107,9 +106,11 @@ StepResult FixBadRecords(Program& p) {
 // The safe repair of `code` on the open table.
 StepResult RunSafeRepair(Program& p, uint16_t code) {
   switch (code) {
-    case kRepairRecordCount:
-      ExecuteRepair(p, code);
+    case kRepairRecordCount: {
+      NoShell noShell;  // the record count needs no output copy
+      ExecuteRepair(p, noShell, code);
       return {Step::kApplied, ""};
+    }
     case kRepairEofRemoval:
       // Its first question (the header's records) is answered Yes.
       EofRemoval(p);
@@ -235,7 +236,7 @@ bool BatchRun::CopyFile(const std::string& from, const std::string& to, std::str
     return false;
   }
   if (const int r = dos_.Create(to, out); r != kDosOk) {
-    dos_.Close(in);
+    (void)dos_.Close(in);  // only read; the create's failure is the reason
     why = to + ": cannot be created (" + OpenFailureReason(r) + ")";
     return false;
   }
@@ -251,10 +252,10 @@ bool BatchRun::CopyFile(const std::string& from, const std::string& to, std::str
     }
   }
   ok = dos_.Close(out) == kDosOk && ok;
-  dos_.Close(in);
+  (void)dos_.Close(in);  // only read: nothing to lose
   if (!ok) {
-    dos_.Delete(to);
     why = to + ": could not be written";
+    if (dos_.Delete(to) != kDosOk) why += ", and what was written of it could not be removed";
   }
   return ok;
 }
@@ -274,7 +275,7 @@ bool BatchRun::CopyTable(const Table& table, const TableDiagnosis& d, Table& cop
   }
   if (!CopyFile(table.Path(), copy.Path(), why)) return false;
   if (!memoTarget.empty() && !CopyFile(d.memoPath, memoTarget, why)) {
-    dos_.Delete(copy.Path());
+    if (dos_.Delete(copy.Path()) != kDosOk) why += "; the copy of the table could not be removed";
     return false;
   }
   written_.push_back(copy.Path());
@@ -283,14 +284,16 @@ bool BatchRun::CopyTable(const Table& table, const TableDiagnosis& d, Table& cop
 }
 
 void BatchRun::RemoveCopy(const Table& copy, const TableDiagnosis& d) {
-  dos_.Delete(copy.Path());
+  bool removed = dos_.Delete(copy.Path()) == kDosOk;
   if (!d.memoPath.empty()) {
     FindState find;
     FoundFile memo;
     const PathParts parts = SplitPath(d.memoPath);
     if (dos_.FindFirst(copy.directory + parts.name + parts.extension, find, memo) == kDosOk)
-      dos_.Delete(copy.directory + memo.name);
+      removed = dos_.Delete(copy.directory + memo.name) == kDosOk && removed;
   }
+  // What stays behind must not pass for a repaired copy.
+  if (!removed) Print(" Note: the copy " + copy.Path() + " could not be removed.");
 }
 
 // Opens `target` for writing, diagnoses it again (the repairs work from the
@@ -299,10 +302,10 @@ StepResult BatchRun::Apply(const Table& target, uint16_t code) {
   HeadlessUi ui(dos_);
   Program p(dos_, ui);
   PrepareHeadless(p, optionFlags_, target.directory, target.name);
-  ui.Answer(kMessageSaveChanges, kConfirmYes);
-  ui.Answer(kMessageWriteHeader, kConfirmYes);
-  ui.Answer(kQuestionCountedRange, kConfirmYes);
-  ui.Answer(kQuestionToEndOfFile, kConfirmNo);
+  ui.Answer(msg::kSaveChangesQuestion, kConfirmYes);
+  ui.Answer(msg::kWriteHeaderQuestion, kConfirmYes);
+  ui.Answer(msg::kEofRemovalCountedQuestion, kConfirmYes);
+  ui.Answer(msg::kEofRemovalToEndQuestion, kConfirmNo);
   if (std::string reason; OpenTableHeadless(p, reason) != kDosOk)
     return {Step::kFailed, target.Path() + ": cannot be opened for writing (" + reason + ")"};
   TableDiagnosis d;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ui/kit_dialogs.h"
+#include "app/app_shell.h"
 #include "app/info_panel.h"
 #include "program/program.h"
 #include "app/watched_terminal.h"
@@ -65,6 +66,7 @@ class Interactive {
   void SetStartFile(std::string spec) { startFile_ = std::move(spec); }
 
   Program& program() { return p_; }
+  Shell& shell() { return shell_; }
   Kit& kit() { return kit_; }
   KitDialogs& dialogs() { return dialogs_; }
   InfoPanel& panel() { return panel_; }
@@ -82,6 +84,7 @@ class Interactive {
   Kit kit_;
   KitDialogs dialogs_;
   Program p_;
+  AppShell shell_{p_};
   InfoPanel panel_;
   std::string startFile_;
 };

@@ -85,12 +85,12 @@ TEST(StartUp, TheShellServicesAreWiredForOtherOperations) {
   f.drive->MakeDirectory({"DATA"});
   f.Start();
   Program& p = f.p();
-  ASSERT_TRUE(p.kit && p.refreshInformationPanel && p.chooseOutputFile && p.changeDirectory);
-  EXPECT_EQ(p.changeDirectory(p, "C:\\DATA"), 0);
+  EXPECT_EQ(p.ui.ScreenKit(), &f.kit());
+  EXPECT_EQ(f.shell().ChangeDirectory("C:\\DATA"), 0);
   EXPECT_EQ(p.shell.workingDirectory, "C:\\DATA\\");
   EXPECT_EQ(f.kit().QueuedKeys(), 0u);
   f.term.Key(kKeyEscape);
-  EXPECT_EQ(p.chooseOutputFile(p, 44), 0);  // no input file chosen: said so
+  EXPECT_EQ(f.shell().ChooseOutputFile(44), 0);  // no input file chosen: said so
   EXPECT_EQ(f.kit().RecordMode(), false);
   p.SetState(RecordMode);
   EXPECT_EQ(f.kit().RecordMode(), true);

@@ -165,7 +165,10 @@ uint32_t CheckModeRecordPass(Program& p, RecordPassBuffers& buffers) {
   const uint32_t length = header.recordLength;
   const DosHandle handle = p.file.inputHandle;
   uint32_t position = 0;
-  p.dos.Seek(handle, header.headerLength, SeekFrom::kStart, position);
+  if (p.dos.Seek(handle, header.headerLength, SeekFrom::kStart, position) != kDosOk) {
+    p.DamageFlags |= DataAreaShort;  // no record can be read
+    return p.DamageFlags & ~(DeletedSeen | NoMemoFile);
+  }
 
   // A chunk always has room for a carried partial record and a whole one.
   buffers.Reserve(std::max<size_t>(buffers.chunkSize(), 2 * size_t{length} + 1));
@@ -176,7 +179,8 @@ uint32_t CheckModeRecordPass(Program& p, RecordPassBuffers& buffers) {
   if (const uint32_t damage = TestRecords(p, rules, reader, buffers, worthAHelper ? buffers.Helper() : nullptr))
     return damage;
   if (p.dos.CriticalError()) p.DamageFlags |= DataAreaShort;
-  p.dos.Seek(handle, 0, SeekFrom::kStart, position);
+  // Only a courtesy to the next reader, which positions itself.
+  (void)p.dos.Seek(handle, 0, SeekFrom::kStart, position);
   return p.DamageFlags & ~(DeletedSeen | NoMemoFile);
 }
 

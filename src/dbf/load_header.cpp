@@ -73,14 +73,16 @@ void OpenMemoFile(Program& p, LoadMode mode, uint8_t version) {
 // Reads the first 512 bytes of the open memo file and tests them.
 void LoadMemoHeader(Program& p, LoadMode mode) {
   uint32_t position = 0;
-  p.dos.Seek(p.memo.handle, 0, SeekFrom::kStart, position);
+  const bool positioned = p.dos.Seek(p.memo.handle, 0, SeekFrom::kStart, position) == kDosOk;
   if (p.memo.buffer.empty()) {
     p.ClearState(MemoOpen);
     return;
   }
   std::fill(p.memo.buffer.begin(), p.memo.buffer.begin() + kMemoHeaderRead, 0);
+  // A header that cannot be read is tested as zeros, which the tests find damaged.
   uint32_t got = 0;
-  p.dos.Read(p.memo.handle, std::span(p.memo.buffer).first(kMemoHeaderRead), got);
+  if (positioned && p.dos.Read(p.memo.handle, std::span(p.memo.buffer).first(kMemoHeaderRead), got) != kDosOk)
+    std::fill(p.memo.buffer.begin(), p.memo.buffer.begin() + kMemoHeaderRead, 0);
   SetUpMemoAccess(p.memo, p.memo.dialect, std::span(p.memo.buffer).first(kMemoHeaderRead));
   if (!MemoHeaderDamaged(p.memo)) return;
   if (mode == LoadMode::kCheck) {
@@ -106,8 +108,7 @@ bool LoadDbase2(Program& p, LoadMode mode, DbfHeader& header) {
   if (fromFile) {
     f.fileKind = kKindDbase2;
     std::array<uint8_t, kDbase2HeaderSize> raw{};
-    p.dos.Seek(h, 0, SeekFrom::kStart, position);
-    if (!ReadAll(p, h, raw)) {
+    if (p.dos.Seek(h, 0, SeekFrom::kStart, position) != kDosOk || !ReadAll(p, h, raw)) {
       p.DamageFlags |= BadHeaderSize;
       return false;
     }
@@ -124,13 +125,13 @@ bool LoadDbase2(Program& p, LoadMode mode, DbfHeader& header) {
     } else {
       uint8_t first = 0;
       uint32_t got = 0;
-      p.dos.Read(h, std::span(&first, 1), got);
+      if (p.dos.Read(h, std::span(&first, 1), got) != kDosOk) got = 0;
       if (got == 1 && first == kHeaderTerminator) {
         end = i;
         break;
       }
       std::array<uint8_t, kDbase2DescriptorSize> raw{};
-      if (got == 1) p.dos.Seek(h, -1, SeekFrom::kCurrent, position);
+      if (got == 1 && p.dos.Seek(h, -1, SeekFrom::kCurrent, position) != kDosOk) got = 0;
       if (got != 1 || !ReadAll(p, h, raw)) {
         // A short read ends the list where it stands.
         if (mode == LoadMode::kOpen) p.DamageFlags |= BadHeaderSize;
@@ -196,7 +197,7 @@ bool LoadDescriptors(Program& p, LoadMode mode, const DbfHeader& header) {
     if (remainder == 1 || remainder == 2) {
       uint8_t byte = 0;
       uint32_t got = 0;
-      p.dos.Read(h, std::span(&byte, 1), got);
+      if (p.dos.Read(h, std::span(&byte, 1), got) != kDosOk) got = 0;
       f.terminatorByte = got == 1 ? byte : 0;
       if (f.terminatorByte != kHeaderTerminator) p.DamageFlags |= NoHeaderEnd;
     } else {
@@ -227,8 +228,7 @@ int LoadHeader(Program& p, LoadMode mode) {
   if (fromFile) {
     std::array<uint8_t, kHeaderRecordSize> raw{};
     uint32_t position = 0;
-    p.dos.Seek(f.inputHandle, 0, SeekFrom::kStart, position);
-    if (!ReadAll(p, f.inputHandle, raw)) {
+    if (p.dos.Seek(f.inputHandle, 0, SeekFrom::kStart, position) != kDosOk || !ReadAll(p, f.inputHandle, raw)) {
       if (mode == LoadMode::kOpen) p.ui.MessageBox("Unable to read header. File too small to salvage.");
       return kHeaderUnreadable;
     }
@@ -258,7 +258,7 @@ int LoadHeader(Program& p, LoadMode mode) {
   if (mode == LoadMode::kOpen || !p.State(RecordBuffersReady)) {
     if (!p.State(HeaderValid) || SetUpRecordStructures(p) != 0) ReleaseRecordStructures(p, true);
   }
-  if (mode != LoadMode::kCheck && p.refreshInformationPanel) p.refreshInformationPanel(p);
+  if (mode != LoadMode::kCheck) p.ui.RefreshInformationPanel();
   return static_cast<int>(p.DamageFlags & HeaderDamageMask);
 }
 

@@ -2,17 +2,12 @@
 #include "dbf/data_file_access.h"
 #include "memo/memo_copy.h"
 #include "program/program.h"
+#include "ui/message_numbers.h"
 #include "viewer/view_window.h"
 
 namespace vornhelm {
 
 namespace {
-
-constexpr int kMessageWriteShort = 35;
-constexpr int kMessageInputNotFound = 40;
-constexpr int kMessageCannotCreateOutput = 42;
-constexpr int kMessageCloseInputFailed = 50;
-constexpr int kMessageCloseOutputFailed = 51;
 
 // Copies the input file into the output copy through DataBuffer.
 void CopyInputToOutput(Program& p) {
@@ -21,35 +16,41 @@ void CopyInputToOutput(Program& p) {
   if (p.view.dataBuffer.size() < kDataBufferSize) p.view.dataBuffer.assign(kDataBufferSize, 0);
   const auto piece = std::span(p.view.dataBuffer).first(kDataBufferSize);
   uint32_t position = 0;
-  p.dos.Seek(f.inputHandle, 0, SeekFrom::kStart, position);
-  p.dos.Seek(f.workHandle, 0, SeekFrom::kStart, position);
+  if (p.dos.Seek(f.inputHandle, 0, SeekFrom::kStart, position) != kDosOk ||
+      p.dos.Seek(f.workHandle, 0, SeekFrom::kStart, position) != kDosOk) {
+    p.ui.MessageBoxApp(msg::kWriteFailed);
+    p.ui.Busy(false);
+    return;
+  }
   for (;;) {
     uint32_t got = 0;
     if (p.dos.Read(f.inputHandle, piece, got) != kDosOk || got == 0) break;
     uint32_t written = 0;
     if (p.dos.Write(f.workHandle, piece.first(got), written) != kDosOk || written != got) {
-      p.ui.MessageBoxApp(kMessageWriteShort);
+      p.ui.MessageBoxApp(msg::kWriteFailed);
       break;
     }
   }
+  // The copy's length; should it not be had, the input's size it was copied from stands.
   uint32_t length = 0;
-  p.dos.Seek(f.workHandle, 0, SeekFrom::kEnd, length);
-  f.fileSize = length;
+  if (p.dos.Seek(f.workHandle, 0, SeekFrom::kEnd, length) == kDosOk) f.fileSize = length;
   p.ui.Busy(false);
 }
 
 // Opening on an output copy that already holds the work: its size and its
-// header are the copy's, read as the load reads the input's.
-void ResumeInCopy(Program& p) {
+// header are the copy's, read as the load reads the input's. False when the
+// copy's size cannot be had.
+bool ResumeInCopy(Program& p) {
   DataFile& f = p.file;
   uint32_t length = 0;
-  p.dos.Seek(f.workHandle, 0, SeekFrom::kEnd, length);
+  if (p.dos.Seek(f.workHandle, 0, SeekFrom::kEnd, length) != kDosOk) return false;
   f.fileSize = length;
   const DosHandle input = f.inputHandle;
   f.inputHandle = f.workHandle;
   LoadHeader(p, LoadMode::kOpen);
   f.inputHandle = input;
   f.resumeCopy = false;
+  return true;
 }
 
 }  // namespace
@@ -60,22 +61,22 @@ int OpenDataFile(Program& p) {
   FindState find;
   FoundFile found;
   if (p.dos.FindFirst(path, find, found) != kDosOk) {
-    p.ui.MessageBoxApp(kMessageInputNotFound);
+    p.ui.MessageBoxApp(msg::kInputNotFound);
     return kInputNotFound;
   }
   const bool resume = p.State(OutputCopy) && f.resumeCopy;
   DosHandle output = 0;
   if (p.State(OutputCopy) && (resume ? p.dos.Open(p.shell.outputPath, OpenMode::kReadWrite, output)
                                      : p.dos.Create(p.shell.outputPath, output)) != kDosOk) {
-    p.ui.MessageBoxApp(kMessageCannotCreateOutput);
+    p.ui.MessageBoxApp(msg::kCannotCreateOutput);
     return kCannotOpen;
   }
   DosHandle input = 0;
   const int opened = p.dos.Open(path, p.State(OutputCopy) ? OpenMode::kRead : OpenMode::kReadWrite, input);
   if (opened != kDosOk) {
-    if (output) p.dos.Close(output);
+    if (output) (void)p.dos.Close(output);  // never written: nothing to lose, the open's failure is what counts
     if (opened == kDosFileTooLarge) p.ui.MessageBox("ERROR: File is larger than 4 GB and cannot be a table.");
-    else p.ui.MessageBoxApp(kMessageInputNotFound);
+    else p.ui.MessageBoxApp(msg::kInputNotFound);
     return kCannotOpen;
   }
   f.inputHandle = input;
@@ -83,7 +84,12 @@ int OpenDataFile(Program& p) {
   f.fileSize = found.size;
   p.SetState(InputOpen);
   if (resume) {
-    ResumeInCopy(p);  // the copy's memo file too, by the memo copy path kept
+    // The copy's memo file too, by the memo copy path kept.
+    if (!ResumeInCopy(p)) {
+      CloseDataFile(p);
+      p.ui.MessageBoxApp(msg::kCannotCreateOutput);
+      return kCannotOpen;
+    }
   } else {
     p.memo.copyPath.clear();
     LoadHeader(p, LoadMode::kOpen);
@@ -108,9 +114,9 @@ void CloseDataFile(Program& p) {
   if (p.State(InputOpen)) ViewWriteBack(p, false);
   if (p.State(HeaderDirty)) WriteHeader(p, f.workHandle, false);
   if (p.State(InputOpen) && p.dos.Close(f.inputHandle) != kDosOk)
-    p.ui.MessageBoxApp(kMessageCloseInputFailed);
+    p.ui.MessageBoxApp(msg::kCloseInputFailed);
   if (p.State(OutputCopy) && f.workHandle && f.workHandle != f.inputHandle && p.dos.Close(f.workHandle) != kDosOk)
-    p.ui.MessageBoxApp(kMessageCloseOutputFailed);
+    p.ui.MessageBoxApp(msg::kCloseOutputFailed);
   f.inputHandle = 0;
   f.workHandle = 0;
   p.ClearState(OutputCopy | InputOpen | StateBit3 | BufferDirty | BufferLoaded | HeaderDirty |

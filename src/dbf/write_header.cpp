@@ -3,15 +3,11 @@
 
 #include "program/program.h"
 #include "program/view_state.h"
+#include "ui/message_numbers.h"
 
 namespace vornhelm {
 
 namespace {
-
-constexpr int kMessageWriteShort = 35;
-constexpr int kMessageHeaderInvalid = 47;
-constexpr int kMessageWriteInput = 48;
-constexpr int kMessageUnknownKind = 49;
 
 bool KnownKind(int kind) {
   return kind == kKindDbase2 || kind == kKindTwoByteEnd || kind == kKindDbase4 ||
@@ -88,12 +84,12 @@ std::vector<uint8_t> WrittenHeaderImage(const Program& p, bool& unknownKind) {
 int WriteHeader(Program& p, DosHandle handle, bool silent) {
   if (!p.State(HeaderDirty)) return 0;
   if (!silent && !p.State(HeaderValid)) {
-    if (p.ui.Confirm(kMessageHeaderInvalid, kCentred, kCentred, 0) != kConfirmYes) {
+    if (p.ui.Confirm(msg::kWriteInvalidHeaderQuestion, kCentred, kCentred, 0) != kConfirmYes) {
       p.ClearState(HeaderDirty);
       return 1;
     }
   } else if (!silent && handle == p.file.inputHandle) {
-    if (p.ui.Confirm(kMessageWriteInput, kCentred, kCentred, 1) != kConfirmYes) {
+    if (p.ui.Confirm(msg::kWriteHeaderQuestion, kCentred, kCentred, 1) != kConfirmYes) {
       p.ClearState(HeaderDirty);
       return 1;
     }
@@ -104,7 +100,7 @@ int WriteHeader(Program& p, DosHandle handle, bool silent) {
   // rather than being overwritten or left behind a gap.
   if (!silent && handle == p.file.workHandle && p.file.recordsMovedFrom != 0) {
     if (MoveRecords(p, handle, p.file.recordsMovedFrom, p.file.workingHeader.headerLength) != 0) {
-      p.ui.MessageBoxApp(kMessageWriteShort);
+      p.ui.MessageBoxApp(msg::kWriteFailed);
       return 1;
     }
     p.file.recordsMovedFrom = 0;
@@ -113,11 +109,11 @@ int WriteHeader(Program& p, DosHandle handle, bool silent) {
   uint32_t written = 0;
   if (p.dos.Seek(handle, 0, SeekFrom::kStart, position) != kDosOk ||
       p.dos.Write(handle, image, written) != kDosOk || written != image.size()) {
-    p.ui.MessageBoxApp(kMessageWriteShort);
+    p.ui.MessageBoxApp(msg::kWriteFailed);
     return 1;
   }
   if (unknownKind) {
-    p.ui.MessageBoxApp(kMessageUnknownKind);
+    p.ui.MessageBoxApp(msg::kUnknownFileKind);
     return 1;
   }
   p.ClearState(HeaderDirty);

@@ -1,22 +1,15 @@
-// RunDiagnosis and its record pass.
+// The checks of the diagnosis and its record pass.
 #include "dbf/data_file_access.h"
 #include "program/program.h"
 #include "dbf/data_area.h"
 #include "diagnosis/diagnosis.h"
 #include "diagnosis/record_tests.h"
-#include "disk/disk_repairs.h"
-#include "memo/memo_repair.h"
-#include "repair/eof_removal.h"
-#include "repair/record_repair.h"
-#include "repair/header_repair.h"
 #include "viewer/view_mode.h"
 #include "viewer/view_window.h"
 
 namespace vornhelm {
 
 namespace {
-
-constexpr int kMessageNoRepairChosen = 450;
 
 uint32_t FirstRecordPosition(const Program& p) { return p.file.workingHeader.headerLength + 1u; }
 
@@ -39,16 +32,6 @@ uint32_t RunDiagnosisChecks(Program& p) {
       p.dos.CriticalError())
     p.DamageFlags |= DataAreaShort;
   return good;
-}
-
-void RunDiagnosis(Program& p) {
-  const uint32_t good = RunDiagnosisChecks(p);
-  if (ShowDiagnosisReport(p, good, ReportMode::kFull) == 1) {
-    if (p.RepairCode != 0) ExecuteRepair(p, p.RepairCode);
-    else p.ui.MessageBoxApp(kMessageNoRepairChosen);
-  }
-  if (p.refreshInformationPanel) p.refreshInformationPanel(p);
-  p.ClearState(ViewerFrozen);
 }
 
 uint32_t ScanRecords(Program& p) {
@@ -84,32 +67,6 @@ uint32_t ScanRecords(Program& p) {
   }
   p.DamageFlags |= collected;
   return good;
-}
-
-void ExecuteRepair(Program& p, uint16_t code) {
-  switch (code) {
-    case kRepairNotNeeded:
-      p.ui.MessageBox("File diagnosis has shown that the file is not damaged.\n                No repair is required.");
-      break;
-    case kRepairRecordCount: {
-      DbfHeader& h = p.file.workingHeader;
-      if (h.recordLength == 0) break;
-      h.recordCount = RecordsThatFit(p.file.fileSize, h.headerLength, h.recordLength);
-      p.SetState(HeaderDirty);
-      p.DamageFlags &= ~(BadFieldData | BadCharData | DataAreaShort | BadDeleteFlag | BadDecimalPoint | NoEofMark |
-                         CountTooLarge);
-      p.ui.MessageBox("Record count set to " + std::to_string(h.recordCount) + ".");
-      if (p.refreshInformationPanel) p.refreshInformationPanel(p);
-      break;
-    }
-    case kRepairEofRemoval: EofRemoval(p); break;
-    case kRepairRecords: RecordRepairThenRecount(p); break;
-    case kRepairMemo: MemoRepair(p); break;
-    case kRepairHeader: HeaderRepair(p); break;
-    case kRepairExternal: ExternalRepair(p, kExternalFromMenu); break;
-    case kRepairUncrossLink: UncrossLink(p); break;
-    default: break;
-  }
 }
 
 }  // namespace vornhelm

@@ -6,6 +6,7 @@
 #include "dbf/data_area.h"
 #include "diagnosis/diagnosis.h"
 #include "diagnosis/record_tests.h"
+#include "ui/message_numbers.h"
 #include "viewer/view_mode.h"
 #include "viewer/view_window.h"
 
@@ -13,7 +14,6 @@ namespace vornhelm {
 
 namespace {
 
-constexpr int kMessageHeaderInvalid = 39;
 constexpr int kResultRow = 10, kResultColumn = 4, kResultRows = 4, kResultColumns = 72;
 constexpr int kQuestionRow = 14;
 
@@ -41,7 +41,7 @@ bool ByteIsEofMark(const Program& p, uint32_t position) {
 int PatternScan(Program& p) {
   p.ui.DiscardInput();
   if (!p.State(HeaderValid)) {
-    p.ui.MessageBoxApp(kMessageHeaderInvalid);
+    p.ui.MessageBoxApp(msg::kHeaderInvalid);
     return 0;
   }
   const uint32_t saved = p.StateFlags & (ViewerShown | ViewerFrozen);
@@ -99,7 +99,7 @@ int PatternScan(Program& p) {
   }
   p.ClearState(ViewerShown | ViewerFrozen);
   p.SetState(saved);
-  if (!p.State(RecordMode) && p.refreshInformationPanel) p.refreshInformationPanel(p);
+  if (!p.State(RecordMode)) p.ui.RefreshInformationPanel();
   ViewRedraw(p);
   if (window >= 0) p.ui.CloseTextWindow(window);
   return 0;

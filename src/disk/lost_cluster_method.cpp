@@ -12,6 +12,7 @@
 #include "disk/external_repair_run.h"
 #include "disk/fat_image.h"
 #include "program/program.h"
+#include "ui/message_numbers.h"
 
 namespace vornhelm {
 
@@ -84,7 +85,7 @@ void JoinLostClusters(ExternalRepairRun& run) {
   p.ClearState(OutputCopy);
   if (OpenDataFile(p) != 0) return;
   run.ShowIntroduction();
-  if (p.ui.Confirm(kMessageJoinLostClusters, 16, kCentred, kConfirmYes) != kConfirmYes) return;
+  if (p.ui.Confirm(msg::kJoinLostClustersQuestion, 16, kCentred, kConfirmYes) != kConfirmYes) return;
   LinkMatchingChains(run);
   const uint32_t clusters = CloseChain(run, p.disk.found.currentCluster);
   SetEntrySize(p, static_cast<uint32_t>(std::min<uint64_t>(uint64_t{clusters} * run.clusterSize, 0xFFFFFFFFu)));

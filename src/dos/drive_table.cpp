@@ -34,7 +34,8 @@ const FoundFile* FindEntry(const std::vector<FoundFile>& entries, std::string_vi
 
 DriveTable::DriveTable() = default;
 DriveTable::~DriveTable() {
-  for (auto& [handle, open] : files_) open.file->Close();
+  // Files still open at the end of the run: no one is left to tell of a failed close.
+  for (auto& [handle, open] : files_) (void)open.file->Close();
 }
 
 std::unique_ptr<DriveTable> DriveTable::ForHost() {

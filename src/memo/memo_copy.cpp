@@ -49,7 +49,7 @@ void CopyMemoBesideOutput(Program& p) {
   }
   const bool copied = CopyMemoFile(p, copy);
   if (p.dos.Close(copy) != kDosOk || !copied) {
-    p.dos.Delete(target);
+    (void)p.dos.Delete(target);  // the failure is reported just below either way
     p.ui.MessageBox(kCopyFailed);
     return;
   }
@@ -58,7 +58,7 @@ void CopyMemoBesideOutput(Program& p) {
     p.ui.MessageBox(kCopyFailed);
     return;
   }
-  p.dos.Close(p.memo.handle);
+  (void)p.dos.Close(p.memo.handle);  // the input's memo file was only read: nothing to lose
   p.memo.handle = opened;
   p.memo.path = p.memo.copyPath = target;
 }

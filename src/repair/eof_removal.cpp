@@ -5,15 +5,12 @@
 
 #include "program/program.h"
 #include "repair/record_position.h"
+#include "ui/message_numbers.h"
 #include "viewer/view_window.h"
 
 namespace vornhelm {
 
 namespace {
-
-constexpr int kMessageHeaderInvalid = 39;
-constexpr int kQuestionHeaderRange = 433;
-constexpr int kQuestionToEnd = 434;
 
 // File offsets of the first and the last record start to examine.
 struct Range {
@@ -24,7 +21,7 @@ struct Range {
 // The range the user chooses; false when the removal was declined.
 bool ChooseRange(Program& p, Range& range) {
   const DbfHeader& h = p.file.workingHeader;
-  if (!p.Damage(NoEofMark) && p.ui.Confirm(kQuestionHeaderRange, kCentred, kCentred, 1) == kConfirmYes) {
+  if (!p.Damage(NoEofMark) && p.ui.Confirm(msg::kEofRemovalCountedQuestion, kCentred, kCentred, 1) == kConfirmYes) {
     // A count larger than the file holds must not reach the file's own
     // end-of-file mark, its last byte, nor record starts past the end.
     const uint64_t last = h.headerLength + (uint64_t{h.recordCount} - 1) * h.recordLength;
@@ -33,7 +30,7 @@ bool ChooseRange(Program& p, Range& range) {
     if (!range.empty) range.last = static_cast<uint32_t>(std::min<uint64_t>(last, p.file.fileSize - 2));
     return true;
   }
-  if (p.ui.Confirm(kQuestionToEnd, kCentred, kCentred, 1) != kConfirmYes) {
+  if (p.ui.Confirm(msg::kEofRemovalToEndQuestion, kCentred, kCentred, 1) != kConfirmYes) {
     p.ui.StatusLine("Operation aborted.");
     return false;
   }
@@ -82,7 +79,7 @@ uint32_t ReplaceEofMarks(std::span<uint8_t> window, uint32_t stride, uint32_t li
 
 void EofRemoval(Program& p) {
   if (!p.State(HeaderValid) || p.file.workingHeader.recordLength == 0) {
-    p.ui.MessageBoxApp(kMessageHeaderInvalid);
+    p.ui.MessageBoxApp(msg::kHeaderInvalid);
     return;
   }
   p.ui.PushHelp(kHelpEofRemoval);

@@ -9,18 +9,16 @@
 #include "diagnosis/diagnosis.h"
 #include "dos/dos_path.h"
 #include "program/program.h"
+#include "program/shell_service.h"
 #include "repair/auto_align.h"
-#include "repair/header_build.h"
+#include "screens/header_build.h"
+#include "ui/message_numbers.h"
 #include "viewer/view_window.h"
 
 namespace vornhelm {
 
 namespace {
 
-constexpr int kMessageWriteShort = 35;
-constexpr int kMessageOutputPrompt = 355;
-constexpr int kMessageDonorName = 419;
-constexpr int kMessageDonorQuestion = 435;
 constexpr int kDonorNameLength = 82;
 
 std::string Format(const char* format, const std::string& value) {
@@ -31,15 +29,15 @@ std::string Format(const char* format, const std::string& value) {
 }
 
 void RefreshPanel(Program& p) {
-  if (p.refreshInformationPanel) p.refreshInformationPanel(p);
+  p.ui.RefreshInformationPanel();
 }
 
 // Step 2: the output copy every header repair works on.
-int EnsureOutputCopy(Program& p) {
+int EnsureOutputCopy(Program& p, Shell& shell) {
   if (p.State(OutputCopy)) return 0;
   const uint16_t code = p.RepairCode;
   CloseDataFile(p);
-  const int chosen = p.chooseOutputFile ? p.chooseOutputFile(p, kMessageOutputPrompt) : kInputEscaped;
+  const int chosen = shell.ChooseOutputFile(msg::kOutputForHeaderRepair);
   if (chosen != 0 || !p.State(OutputCopy)) {
     if (!p.State(InputOpen)) OpenDataFile(p);
     p.RepairCode = code;
@@ -60,7 +58,7 @@ std::string DonorPath(const Program& p, const std::string& name) {
 int LoadDonor(Program& p) {
   std::string name;
   p.ui.PushHelp(kHelpDonorName);
-  const int typed = p.ui.InputLine(kMessageDonorName, name, kDonorNameLength, kEditUpperCase | kEditFileNameChars);
+  const int typed = p.ui.InputLine(msg::kDonorName, name, kDonorNameLength, kEditUpperCase | kEditFileNameChars);
   p.ui.PopHelp();
   if (typed != 0 || name.empty()) return kHeaderSourceCancelled;
   DosHandle donor = 0;
@@ -82,7 +80,7 @@ int LoadDonor(Program& p) {
   LoadHeader(p, LoadMode::kOpen);
   f.inputHandle = input;
   f.fileSize = size;
-  p.dos.Close(donor);
+  (void)p.dos.Close(donor);  // only read
   if (p.State(HeaderValid)) {
     p.ui.PushHelp(kHelpDonorRead);
     p.ui.MessageBox("Header file read, header contains no errors.");
@@ -93,24 +91,25 @@ int LoadDonor(Program& p) {
 }
 
 // Steps 9 and 10: the input from `dataStart` on, behind the new header.
-void CopyData(Program& p, uint32_t dataStart) {
+// False, having said so, when the data could not all be copied.
+bool CopyData(Program& p, uint32_t dataStart) {
   DataFile& f = p.file;
   p.ui.WorkingNotice(true);
   uint32_t at = 0;
-  p.dos.Seek(f.inputHandle, dataStart - 1, SeekFrom::kStart, at);
-  p.dos.Seek(f.workHandle, f.workingHeader.headerLength, SeekFrom::kStart, at);
+  bool copied = p.dos.Seek(f.inputHandle, dataStart - 1, SeekFrom::kStart, at) == kDosOk &&
+                p.dos.Seek(f.workHandle, f.workingHeader.headerLength, SeekFrom::kStart, at) == kDosOk;
   std::vector<uint8_t>& buffer = p.view.dataBuffer;
   if (buffer.size() < kDataBufferSize) buffer.resize(kDataBufferSize);
-  for (;;) {
-    uint32_t got = 0;
-    if (p.dos.Read(f.inputHandle, std::span(buffer).first(kDataBufferSize), got) != kDosOk || got == 0) break;
-    uint32_t written = 0;
-    if (p.dos.Write(f.workHandle, std::span(buffer).first(got), written) != kDosOk || written != got) {
-      p.ui.MessageBoxApp(kMessageWriteShort);
-      break;
-    }
+  while (copied) {
+    uint32_t got = 0, written = 0;
+    if (p.dos.Read(f.inputHandle, std::span(buffer).first(kDataBufferSize), got) != kDosOk) copied = false;
+    else if (got == 0) break;
+    else if (p.dos.Write(f.workHandle, std::span(buffer).first(got), written) != kDosOk || written != got)
+      copied = false;
   }
   p.ui.WorkingNotice(false);
+  if (!copied) p.ui.MessageBoxApp(msg::kWriteFailed);
+  return copied;
 }
 
 // Steps 6 to 8: where the first record really begins in the damaged file.
@@ -136,11 +135,15 @@ uint32_t FindDataStart(Program& p) {
 }
 
 // Step 12: the output file becomes the working file, in place.
-void SwitchToOutput(Program& p) {
+void SwitchToOutput(Program& p, Shell& shell) {
   const std::string output = p.shell.outputPath;
   CloseDataFile(p);
   const PathParts parts = SplitPath(output);
-  if (p.changeDirectory) p.changeDirectory(p, parts.drive + parts.directory);
+  const std::string directory = parts.drive + parts.directory;
+  // Without the shell's change of directory the output copy is still found
+  // in its own directory.
+  if (!directory.empty() && shell.ChangeDirectory(directory) != 0)
+    p.shell.workingDirectory = directory.back() == '\\' ? directory : directory + "\\";
   p.SetState(DiskChecked);
   p.shell.inputFileName = parts.name + parts.extension;
   OpenDataFile(p);
@@ -150,31 +153,35 @@ void SwitchToOutput(Program& p) {
 
 int ObtainNewHeader(Program& p) {
   p.ui.PushHelp(kHelpDonorQuestion);
-  const int answer = p.ui.Confirm(kMessageDonorQuestion, kCentred, kCentred, 1);
+  const int answer = p.ui.Confirm(msg::kDonorQuestion, kCentred, kCentred, 1);
   p.ui.PopHelp();
   if (answer == kConfirmEscape) return kHeaderSourceCancelled;
   if (answer == kConfirmYes) return LoadDonor(p);
   return BuildHeader(p);
 }
 
-int HeaderRepair(Program& p) {
+int HeaderRepair(Program& p, Shell& shell) {
   p.ui.ClearBottomRow();
-  if (EnsureOutputCopy(p) != 0) return kNoOutputFile;
+  if (EnsureOutputCopy(p, shell) != 0) return kNoOutputFile;
   if (ObtainNewHeader(p) != 0) return kHeaderSourceFailed;
   p.ClearState(ViewModeBits);
   p.SetState(ByteEditMode | ViewerShown | RecordMode);
   if (WriteHeader(p, p.file.workHandle, true) == 0 && p.State(HeaderValid)) {
     const uint32_t dataStart = FindDataStart(p);
-    CopyData(p, dataStart);
+    const bool copied = CopyData(p, dataStart);
     p.ClearState(ByteEditMode | BytesDeleted | BufferDirty);
-    SwitchToOutput(p);
-    PatternScan(p);
-    if (p.State(HeaderDirty)) WriteHeader(p, p.file.workHandle, true);
-    ViewWriteBack(p, true);
-    p.ui.PushHelp(kHelpHeaderRepairDone);
-    p.ui.MessageBox("Header repair complete, input file closed, operating now on output file.");
-    p.ui.PopHelp();
-    RefreshPanel(p);
+    // An output copy without all of the data is no repaired table: the work
+    // stays where it is and nothing is announced.
+    if (copied) {
+      SwitchToOutput(p, shell);
+      PatternScan(p);
+      if (p.State(HeaderDirty)) WriteHeader(p, p.file.workHandle, true);
+      ViewWriteBack(p, true);
+      p.ui.PushHelp(kHelpHeaderRepairDone);
+      p.ui.MessageBox("Header repair complete, input file closed, operating now on output file.");
+      p.ui.PopHelp();
+      RefreshPanel(p);
+    }
   }
   p.ClearState(ViewerShown);
   return kHeaderRepairDone;

@@ -6,6 +6,7 @@
 namespace vornhelm {
 
 struct Program;
+class Shell;
 
 // Results.
 constexpr int kHeaderRepairDone = 0;
@@ -19,7 +20,8 @@ constexpr int kHelpDonorNotOpened = 0xC004;
 constexpr int kHelpDonorRead = 0xC000;
 constexpr int kHelpHeaderRepairDone = 0xC02B;
 
-int HeaderRepair(Program& p);
+// `shell` chooses the output copy and moves the work into its directory.
+int HeaderRepair(Program& p, Shell& shell);
 
 // The donor-or-construct step: 0 with a new header ready, 3243 cancelled,
 // 324 donor not opened, else BuildHeader's result.

@@ -6,6 +6,7 @@
 
 #include "dbf/data_file_access.h"
 #include "diagnosis/diagnosis.h"
+#include "screens/recommended_repair.h"
 #include "testing/header_tables.h"
 #include "testing/shell_fixture.h"
 #include "testing/table_builder.h"
@@ -105,18 +106,18 @@ TEST_F(Repair, WaysOutLeaveTheInputAsItWas) {
   Open(table);
   // No output file: 6009, the input open again as before.
   f.term.Key(kKeyEscape);
-  EXPECT_EQ(HeaderRepair(f.p()), kNoOutputFile);
+  EXPECT_EQ(HeaderRepair(f.p(), f.shell()), kNoOutputFile);
   EXPECT_TRUE(f.p().State(InputOpen));
   EXPECT_FALSE(f.p().State(OutputCopy));
   // Esc at the donor question, then a donor that is not there: 324.
   Type("OUT.DBF");
   f.term.Key(kKeyEscape);
-  EXPECT_EQ(HeaderRepair(f.p()), kHeaderSourceFailed);
+  EXPECT_EQ(HeaderRepair(f.p(), f.shell()), kHeaderSourceFailed);
   // The output copy stays chosen: no second prompt.
   f.term.Key('Y');
   Type("NONE.DBF");
   f.term.Key(kKeyEnter);
-  EXPECT_EQ(HeaderRepair(f.p()), kHeaderSourceFailed);
+  EXPECT_EQ(HeaderRepair(f.p(), f.shell()), kHeaderSourceFailed);
   EXPECT_EQ(f.EventsShowing("Error opening NONE.DBF for header read."), 1);
   EXPECT_EQ(f.term.Remaining(), 0u);
   EXPECT_EQ(f.Bytes("T.DBF"), damaged);
@@ -130,7 +131,7 @@ TEST_F(Repair, TooShortForAHeaderRecommendsHeaderRepairAndEnterRunsIt) {
   f.term.Key(kKeyEnter);   // the report: run the recommended repair
   f.term.Key(kKeyEscape);  // the output file prompt of header repair
   f.term.Key(kKeyEnter);   // the input opened again, still too small
-  RunDiagnosis(f.p());
+  RunDiagnosis(f.p(), f.shell());
   EXPECT_EQ(f.EventsShowing(" Recommended repair:  Header replacement."), 1);
   EXPECT_EQ(f.EventsShowing("Enter the name of the output file for the header repair:"), 1);
   EXPECT_EQ(f.p().RepairCode, kRepairHeader);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/message_numbers.h"
+
 namespace vornhelm {
 
 struct Program;
@@ -20,14 +22,22 @@ struct VersionEntry {
 // In the order the list shows them; the dBASE II entry comes last and is
 // left out while a header is being built.
 inline constexpr std::array<VersionEntry, 11> kVersionEntries{{
-    {362, 0x03, 13}, {363, 0x83, 13}, {417, 0x03, 11}, {359, 0x8B, 11},
-    {418, 0x03, 245}, {360, 0xF5, 245}, {415, 0x03, 3}, {357, 0x83, 3},
-    {416, 0x03, 13}, {358, 0x83, 13}, {414, 0x02, 2},
+    {msg::kVersionDbase3Plus, 0x03, 13},
+    {msg::kVersionDbase3PlusMemo, 0x83, 13},
+    {msg::kVersionDbase4, 0x03, 11},
+    {msg::kVersionDbase4Memo, 0x8B, 11},
+    {msg::kVersionFoxPro, 0x03, 245},
+    {msg::kVersionFoxProMemo, 0xF5, 245},
+    {msg::kVersionDbase3, 0x03, 3},
+    {msg::kVersionDbase3Memo, 0x83, 3},
+    {msg::kVersionClipper, 0x03, 13},
+    {msg::kVersionClipperMemo, 0x83, 13},
+    {msg::kVersionDbase2, 0x02, 2},
 }};
-constexpr int kDbase2EntryMessage = 414;
+constexpr int kDbase2EntryMessage = msg::kVersionDbase2;
 
-constexpr int kVersionListWidth = 24;
-constexpr int kHelpChooseVersion = 0xC00F;
+// The entry named by application message `message`, or null.
+const VersionEntry* EntryByMessage(int message);
 
 // The entries a list shows, in order: all, or all but dBASE II.
 std::vector<VersionEntry> VersionEntries(bool withDbase2);
@@ -45,14 +55,6 @@ int InitialVersionMessage(int kind, uint8_t version);
 // Puts an entry into the working header: version byte, file kind (and its
 // limits), the fixed 521-byte header of dBASE II; marks the header changed.
 void ApplyVersionEntry(Program& p, const VersionEntry& entry);
-
-// The version list, starting on the entry of `initialMessage`; the entry
-// chosen, or null when escaped.
-const VersionEntry* RunVersionList(Program& p, bool withDbase2, int initialMessage);
-
-// The version list; 27 when escaped, else 0. Leaves dBASE II out while a
-// header is being built.
-int ChooseVersion(Program& p);
 
 // The header length of `fields` descriptors for a file kind: 32 bytes,
 // the descriptors and the end mark (two bytes for kind 3).

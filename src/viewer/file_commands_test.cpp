@@ -23,11 +23,11 @@ struct Raw {
     EXPECT_EQ(t.Open("R.DBF"), 0);
     t.p.SetState(CharView | ViewerShown);
     // The shell's output-file choice: OUT.DBF beside the input.
-    t.p.chooseOutputFile = [this](Program& p, int prompt) {
+    t.shell.chooseOutputFile = [this](int prompt) {
       prompts.push_back(prompt);
       if (cancelOutput) return 27;
       UseOutputCopy();
-      return OpenDataFile(p);
+      return OpenDataFile(t.p);
     };
     t.ui.log.clear();
   }
@@ -127,7 +127,7 @@ TEST(PasteFile, InsertsInFrontOfTheCursorThroughAnOutputCopy) {
       ASSERT_EQ(ViewMove(r.t.p, c.cursor - 1), 0);
     }
     r.t.ui.inputAnswers = {"P.BIN"};
-    EXPECT_EQ(PasteFile(r.t.p), 0) << c.what;
+    EXPECT_EQ(PasteFile(r.t.p, r.t.shell), 0) << c.what;
     auto model = r.bytes;
     model.insert(model.begin() + (c.cursor - 1), paste.begin(), paste.end());
     EXPECT_EQ(r.t.FileBytes("OUT.DBF"), model) << c.what;
@@ -153,7 +153,7 @@ TEST(PasteFile, KeepsChangesMadeInTheWorkingCopy) {
   DeleteBlock(p);  // before the cursor
   ASSERT_EQ(ViewMove(p, 99), 0);
   r.t.ui.inputAnswers = {"P.BIN"};
-  EXPECT_EQ(PasteFile(p), 0);
+  EXPECT_EQ(PasteFile(p, r.t.shell), 0);
   auto model = r.bytes;
   model[19999] = 'X';
   model.erase(model.begin() + 29, model.begin() + 39);
@@ -167,7 +167,7 @@ TEST(PasteFile, CancelledOrMissingLeavesTheFiles) {
     Raw r(3000);
     r.cancelOutput = true;
     ASSERT_EQ(ViewMove(r.t.p, 1500), 0);
-    EXPECT_EQ(PasteFile(r.t.p), kPasteNoOutputFile);
+    EXPECT_EQ(PasteFile(r.t.p, r.t.shell), kPasteNoOutputFile);
     EXPECT_TRUE(r.t.p.State(InputOpen));
     EXPECT_FALSE(r.t.p.State(OutputCopy | ViewerFrozen));
     EXPECT_EQ(r.t.p.view.position, 1501u);
@@ -176,7 +176,7 @@ TEST(PasteFile, CancelledOrMissingLeavesTheFiles) {
   {
     Raw r(3000, true);
     r.t.ui.inputAnswers = {"NONE.BIN"};
-    EXPECT_EQ(PasteFile(r.t.p), kPasteFileNotFound);
+    EXPECT_EQ(PasteFile(r.t.p, r.t.shell), kPasteFileNotFound);
     EXPECT_EQ(r.t.ui.Dialogs(), (std::vector<std::string>{"input #430 -> NONE.BIN", "box #356"}));
     EXPECT_EQ(r.t.FileBytes("OUT.DBF"), r.bytes);
   }
@@ -185,7 +185,7 @@ TEST(PasteFile, CancelledOrMissingLeavesTheFiles) {
     r.t.Put("P.BIN", {1});
     r.t.ui.inputAnswers = {"P.BIN"};
     r.t.ui.confirmAnswers = {kConfirmNo};
-    EXPECT_EQ(PasteFile(r.t.p), 0);
+    EXPECT_EQ(PasteFile(r.t.p, r.t.shell), 0);
     EXPECT_EQ(r.t.FileBytes("OUT.DBF"), r.bytes);
   }
 }

@@ -3,13 +3,12 @@
 #include <algorithm>
 
 #include "program/program.h"
+#include "ui/message_numbers.h"
 
 namespace vornhelm {
 
 namespace {
 
-constexpr int kMessageWriteShort = 35;
-constexpr int kMessageSaveChanges = 46;
 constexpr uint32_t kDefaultPage = 1024;
 
 bool RecordLayout(const Program& p) { return p.State(RecordMode); }
@@ -22,7 +21,7 @@ bool Load(Program& p, uint32_t position) {
   if (v.dataBuffer.size() < kFillSize) v.dataBuffer.resize(kFillSize);
   std::fill(v.dataBuffer.begin(), v.dataBuffer.end(), 0);
   uint32_t got = 0;
-  p.dos.Read(p.file.workHandle, std::span(v.dataBuffer).first(kFillSize), got);
+  if (p.dos.Read(p.file.workHandle, std::span(v.dataBuffer).first(kFillSize), got) != kDosOk) return false;
   v.bufferStart = position;
   v.bufferEnd = position + got;
   return true;
@@ -47,7 +46,7 @@ int WriteRange(Program& p, uint32_t offset, uint32_t count) {
   if (p.dos.Seek(p.file.workHandle, offset, SeekFrom::kStart, at) != kDosOk ||
       p.dos.Write(p.file.workHandle, std::span(p.view.dataBuffer).first(count), written) != kDosOk ||
       written != count) {
-    p.ui.MessageBoxApp(kMessageWriteShort);
+    p.ui.MessageBoxApp(msg::kWriteFailed);
     return 1;
   }
   return 0;
@@ -58,7 +57,7 @@ int WriteRange(Program& p, uint32_t offset, uint32_t count) {
 int Compact(Program& p, bool quiet) {
   ViewState& v = p.view;
   if (!quiet && !p.State(OutputCopy) &&
-      p.ui.Confirm(kMessageSaveChanges, kCentred, kCentred, 1) != kConfirmYes) {
+      p.ui.Confirm(msg::kSaveChangesQuestion, kCentred, kCentred, 1) != kConfirmYes) {
     // Declined: the file stays as it was, and so does the view. The pending
     // count goes too, or the next compaction would cut bytes nobody deleted.
     v.pendingDeletion = 0;
@@ -78,8 +77,13 @@ int Compact(Program& p, bool quiet) {
       break;
     }
     uint32_t at = 0, got = 0;
-    p.dos.Seek(h, readAt, SeekFrom::kStart, at);
-    p.dos.Read(h, std::span(v.dataBuffer).first(kFillSize), got);
+    // A failed read is no end of file: the cut below would drop what was not moved.
+    if (p.dos.Seek(h, readAt, SeekFrom::kStart, at) != kDosOk ||
+        p.dos.Read(h, std::span(v.dataBuffer).first(kFillSize), got) != kDosOk) {
+      p.ui.MessageBoxApp(msg::kWriteFailed);
+      result = 1;
+      break;
+    }
     if (got == 0) break;
     readAt += got;
     writeAt += amount;
@@ -88,10 +92,13 @@ int Compact(Program& p, bool quiet) {
   if (result == 0) {
     uint32_t at = 0, written = 0;
     const uint32_t size = p.file.fileSize - v.pendingDeletion;
-    p.dos.Seek(h, size, SeekFrom::kStart, at);
-    p.dos.Write(h, {}, written);
-    p.file.fileSize = size;
-    v.pendingDeletion = 0;
+    if (p.dos.Seek(h, size, SeekFrom::kStart, at) != kDosOk || p.dos.Write(h, {}, written) != kDosOk) {
+      p.ui.MessageBoxApp(msg::kWriteFailed);
+      result = 1;
+    } else {
+      p.file.fileSize = size;
+      v.pendingDeletion = 0;
+    }
   }
   p.ui.Busy(false);
   p.ClearState(BytesDeleted | BlockMarked);
@@ -139,7 +146,7 @@ int ViewWriteBack(Program& p, bool quiet) {
   if (p.State(BytesDeleted)) return Compact(p, quiet);
   if (!p.State(BufferDirty)) return 0;
   if (!quiet && !p.State(OutputCopy) &&
-      p.ui.Confirm(kMessageSaveChanges, kCentred, kCentred, 1) != kConfirmYes) {
+      p.ui.Confirm(msg::kSaveChangesQuestion, kCentred, kCentred, 1) != kConfirmYes) {
     p.ClearState(BufferDirty);
     return 0;
   }
