@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "dos/faulty_dos.h"
 #include "testing/test_program.h"
 #include "viewer/block_commands.h"
 #include "viewer/view_window.h"
@@ -63,6 +66,37 @@ TEST(WriteBlock, WritesExactlyTheBlockInsideOrOutsideTheBuffer) {
     EXPECT_EQ(r.t.ui.log.back(), "box #43") << c.start;
     EXPECT_TRUE(r.t.p.State(BlockMarked));
     EXPECT_EQ(r.t.p.view.position, 1u);
+  }
+}
+
+// A block file that could not be written whole is not announced as written.
+TEST(WriteBlock, AFailureIsReportedAndNotAnnounced) {
+  struct Case {
+    const char* what;
+    uint32_t start, end;  // inside the buffer, or read from the file
+    FaultyDos::Call call;
+  } cases[] = {
+      {"the write from the buffer", 100, 199, FaultyDos::Call::kWrite},
+      {"the close", 100, 199, FaultyDos::Call::kClose},
+      {"the read of a block outside the buffer", 10000, 70000, FaultyDos::Call::kRead},
+  };
+  for (const Case& c : cases) {
+    Raw r(80000);
+    FaultyDos faulty(r.t.dos);
+    Program q(faulty, r.t.ui);
+    q.StateFlags = r.t.p.StateFlags;
+    q.shell = r.t.p.shell;
+    q.file = std::move(r.t.p.file);
+    q.view = std::move(r.t.p.view);
+    q.view.blockStart = c.start;
+    q.view.blockEnd = c.end;
+    q.SetState(BlockMarked);
+    r.t.ui.inputAnswers = {"blk.out"};
+    faulty.FailNth(c.call, 1, kDosWriteFault);
+    WriteBlock(q);
+    const std::vector<std::string>& log = r.t.ui.log;
+    EXPECT_NE(std::find(log.begin(), log.end(), "box #35"), log.end()) << c.what;
+    EXPECT_EQ(std::find(log.begin(), log.end(), "box #43"), log.end()) << c.what;
   }
 }
 
