@@ -230,7 +230,7 @@ TEST_P(DiskRepairOracle, DecliningChangesNothing) {
         OpenAfterDiskCheck(f.p, "A.DBF");
         f.ui.confirmAnswers = {answer, answer, answer};
         f.ui.inputAnswers = {"\x1b"};
-        c.repair(f.p);
+        c.repair(f.p, f.shell);
       }
       EXPECT_EQ(FatImage::Load(path) == before, true);
     }
