@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "app/check_mode.h"
@@ -31,8 +32,6 @@ const Volume kVolumes[] = {
     {12, 1440, "-f 2 -r 224 -S 512 -s 1"},
     {16, 16384, "-s 4"},
 };
-
-void PrintTo(const Volume& v, std::ostream* os) { *os << "FAT" << v.fatBits; }
 
 enum class Break { kCutTailFreed, kPastLastCluster, kReservedValue };
 
@@ -71,6 +70,15 @@ void Damage(FatImage& image, Break kind) {
   }
 }
 
+// What mcopy reads of a file; it says "Bad FAT entry" and fails, but only
+// after copying the bytes before the bad link.
+std::vector<uint8_t> McopyReads(const std::string& image, const std::string& dir) {
+  const std::string out = dir + "/mcopy.out";
+  std::remove(out.c_str());
+  RunTool("mcopy -o -i " + Quote(image) + " ::/T.DBF " + Quote(out));
+  return FatImage::Load(out);
+}
+
 bool Contains(const Lines& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
@@ -98,7 +106,7 @@ TEST_P(BrokenChainOracle, IsADiskFaultThatExternalRepairMends) {
     EXPECT_NE(fsck.output.find(c.fsckSays), std::string::npos) << fsck.output;
 
     // The file services read what mcopy reads: the clusters before the break.
-    const std::vector<uint8_t> readable = ToolGetFile(path, "T.DBF");
+    const std::vector<uint8_t> readable = McopyReads(path, dir.path());
     ASSERT_EQ(readable.size(), kKeptClusters * image.ClusterBytes());
     {
       FatProgram f(path);
