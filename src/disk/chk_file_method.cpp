@@ -1,6 +1,7 @@
 // External repair from CHKDSK recovery files: a new output file made of the
 // table up to the break, every recovery file (FILEnnnn.CHK, FSCKnnnn.REC)
-// whose first cluster continues it, and the rest of the table. The input file is left as it was.
+// whose first cluster continues it, and the rest of the table. The input
+// file is left as it was.
 #include <cstdio>
 #include <span>
 
