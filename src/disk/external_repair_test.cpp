@@ -147,12 +147,12 @@ TEST(ExternalRepair, FsckRecoveryFilesJoinIntoTheOutputFile) {
     t.image.AddFile(c.tail, std::vector<uint8_t>(t.table.begin() + 1024, t.table.end()));
     FatProgram f(t.image.Bytes());
     OpenAfterDiskCheck(f.p, "T.DBF");
-    f.p.chooseOutputFile = [](Program& p, int) {
+    f.shell.chooseOutputFile = [&p = f.p](int) {
       p.shell.outputPath = "A:\\OUT.DBF";
       p.SetState(OutputCopy);
       return OpenDataFile(p);
     };
-    ASSERT_EQ(ExternalRepair(f.p, kExternalFromMenu), 0) << c.tail;
+    ASSERT_EQ(ExternalRepair(f.p, f.shell, kExternalFromMenu), 0) << c.tail;
     EXPECT_TRUE(StartsWith(FileThroughDos(f.p, "A:\\OUT.DBF"), t.table)) << c.tail;
   }
 }
