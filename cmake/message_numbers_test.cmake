@@ -27,9 +27,9 @@ foreach(expected "inline constexpr int kSeven = 7;" "inline constexpr int kTwelv
 endforeach()
 
 foreach(case
-    "unnamed|message 7 text\n|has no name"
-    "name twice|message 7:Same a\nmessage 8:Same b\n|is given to"
-    "number twice|message 7:First a\nmessage 7:Second b\n|is defined")
+    "unnamed|message 7 text\n|message 7 has no name"
+    "name twice|message 7:Same a\nmessage 8:Same b\n|the name Same is given to more than one message"
+    "number twice|message 7:First a\nmessage 7:Second b\n|message 7 is defined more than once")
   string(REPLACE "|" ";" parts "${case}")
   list(GET parts 0 label)
   list(GET parts 1 text)
@@ -37,7 +37,9 @@ foreach(case
   string(REPLACE "\\n" "\n" text "${text}")
   string(MAKE_C_IDENTIFIER "${label}" name)
   generate(${name} "${text}" result output)
-  if(result EQUAL 0 OR NOT output MATCHES "${reason}")
+  # CMake wraps long error lines: any run of blanks may be a line break.
+  string(REGEX REPLACE " +" "[ \t\n]+" pattern "${reason}")
+  if(result EQUAL 0 OR NOT output MATCHES "${pattern}")
     message(FATAL_ERROR "${label}: expected a failure naming '${reason}', got ${result}: ${output}")
   endif()
 endforeach()
