@@ -88,6 +88,12 @@ TEST(StartUp, TheShellServicesAreWiredForOtherOperations) {
   EXPECT_EQ(p.ui.ScreenKit(), &f.kit());
   EXPECT_EQ(f.shell().ChangeDirectory("C:\\DATA"), 0);
   EXPECT_EQ(p.shell.workingDirectory, "C:\\DATA\\");
+  // An operation's refresh of the panel reaches the panel on the screen.
+  p.shell.inputFileName = "WIRED.DBF";
+  EXPECT_EQ(f.Screen().find("WIRED.DBF"), std::string::npos);
+  p.ui.RefreshInformationPanel();
+  EXPECT_NE(f.Screen().find("WIRED.DBF"), std::string::npos);
+  p.shell.inputFileName = "none";
   EXPECT_EQ(f.kit().QueuedKeys(), 0u);
   f.term.Key(kKeyEscape);
   EXPECT_EQ(f.shell().ChooseOutputFile(44), 0);  // no input file chosen: said so
