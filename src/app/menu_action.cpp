@@ -9,6 +9,7 @@
 #include "memo/memo_repair.h"
 #include "memo/memo_scan.h"
 #include "repair/eof_removal.h"
+#include "screens/header_build.h"
 #include "screens/header_editor.h"
 #include "repair/header_repair.h"
 #include "screens/manual_unzap.h"
@@ -157,7 +158,7 @@ int Interactive::MenuAction(MenuCall& call) {
       RefreshPanel();
       break;
     case kHeaderRepair:
-      HeaderRepair(p_, shell_);
+      HeaderRepair(p_, shell_, BuildHeader);
       RefreshPanel();
       break;
     case kExternalRepair: ExternalRepair(p_, shell_, kExternalFromMenu); break;

@@ -11,7 +11,6 @@
 #include "program/program.h"
 #include "program/shell_service.h"
 #include "repair/auto_align.h"
-#include "screens/header_build.h"
 #include "ui/message_numbers.h"
 #include "viewer/view_window.h"
 
@@ -151,19 +150,19 @@ void SwitchToOutput(Program& p, Shell& shell) {
 
 }  // namespace
 
-int ObtainNewHeader(Program& p) {
+int ObtainNewHeader(Program& p, HeaderBuilder build) {
   p.ui.PushHelp(kHelpDonorQuestion);
   const int answer = p.ui.Confirm(msg::kDonorQuestion, kCentred, kCentred, 1);
   p.ui.PopHelp();
   if (answer == kConfirmEscape) return kHeaderSourceCancelled;
   if (answer == kConfirmYes) return LoadDonor(p);
-  return BuildHeader(p);
+  return build(p);
 }
 
-int HeaderRepair(Program& p, Shell& shell) {
+int HeaderRepair(Program& p, Shell& shell, HeaderBuilder build) {
   p.ui.ClearBottomRow();
   if (EnsureOutputCopy(p, shell) != 0) return kNoOutputFile;
-  if (ObtainNewHeader(p) != 0) return kHeaderSourceFailed;
+  if (ObtainNewHeader(p, build) != 0) return kHeaderSourceFailed;
   p.ClearState(ViewModeBits);
   p.SetState(ByteEditMode | ViewerShown | RecordMode);
   if (WriteHeader(p, p.file.workHandle, true) == 0 && p.State(HeaderValid)) {

@@ -20,11 +20,16 @@ constexpr int kHelpDonorNotOpened = 0xC004;
 constexpr int kHelpDonorRead = 0xC000;
 constexpr int kHelpHeaderRepairDone = 0xC02B;
 
-// `shell` chooses the output copy and moves the work into its directory.
-int HeaderRepair(Program& p, Shell& shell);
+// Builds a new header over the raw data when there is no donor (the header
+// construction screen, screens/header_build.h): 0 when one is ready.
+using HeaderBuilder = int (*)(Program& p);
+
+// `shell` chooses the output copy and moves the work into its directory;
+// `build` makes the header when the user takes no donor.
+int HeaderRepair(Program& p, Shell& shell, HeaderBuilder build);
 
 // The donor-or-construct step: 0 with a new header ready, 3243 cancelled,
 // 324 donor not opened, else BuildHeader's result.
-int ObtainNewHeader(Program& p);
+int ObtainNewHeader(Program& p, HeaderBuilder build);
 
 }  // namespace vornhelm

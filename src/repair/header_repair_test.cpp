@@ -6,6 +6,7 @@
 
 #include "dbf/data_file_access.h"
 #include "diagnosis/diagnosis.h"
+#include "screens/header_build.h"
 #include "screens/recommended_repair.h"
 #include "testing/header_tables.h"
 #include "testing/shell_fixture.h"
@@ -106,18 +107,18 @@ TEST_F(Repair, WaysOutLeaveTheInputAsItWas) {
   Open(table);
   // No output file: 6009, the input open again as before.
   f.term.Key(kKeyEscape);
-  EXPECT_EQ(HeaderRepair(f.p(), f.shell()), kNoOutputFile);
+  EXPECT_EQ(HeaderRepair(f.p(), f.shell(), BuildHeader), kNoOutputFile);
   EXPECT_TRUE(f.p().State(InputOpen));
   EXPECT_FALSE(f.p().State(OutputCopy));
   // Esc at the donor question, then a donor that is not there: 324.
   Type("OUT.DBF");
   f.term.Key(kKeyEscape);
-  EXPECT_EQ(HeaderRepair(f.p(), f.shell()), kHeaderSourceFailed);
+  EXPECT_EQ(HeaderRepair(f.p(), f.shell(), BuildHeader), kHeaderSourceFailed);
   // The output copy stays chosen: no second prompt.
   f.term.Key('Y');
   Type("NONE.DBF");
   f.term.Key(kKeyEnter);
-  EXPECT_EQ(HeaderRepair(f.p(), f.shell()), kHeaderSourceFailed);
+  EXPECT_EQ(HeaderRepair(f.p(), f.shell(), BuildHeader), kHeaderSourceFailed);
   EXPECT_EQ(f.EventsShowing("Error opening NONE.DBF for header read."), 1);
   EXPECT_EQ(f.term.Remaining(), 0u);
   EXPECT_EQ(f.Bytes("T.DBF"), damaged);
