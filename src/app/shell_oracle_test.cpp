@@ -39,6 +39,46 @@ TEST(ShellOracle, OpensATableAndLeaves) {
   ASSERT_TRUE(tmux.ConfirmLeave(failure)) << failure;
 }
 
+// F1 at each question of a repair, at a real terminal: the help, then the
+// question again, and the answer runs the repair. A host folder asks nothing
+// about the disk.
+TEST(ShellOracle, HelpAtEveryQuestionGivesTheQuestionBack) {
+  ASSERT_TRUE(IsExecutable(kTmux)) << "tmux is missing; scripts/setup installs it";
+  TempDir dir;
+  std::vector<uint8_t> table = TableBuilder().Field("NAME", 'C', 10).Row({"Ann"}).Row({"Bob"}).Build();
+  table[4] = 9;  // nine records counted, two there
+  WriteBytes(dir / "T.DBF", table);
+  TmuxSession tmux(dir, "");
+  ASSERT_TRUE(tmux.Started());
+  std::string failure;
+  ASSERT_TRUE(tmux.OpenFirstTable(failure)) << failure;
+  const char* help = "Up/Down/PgUp/PgDn scroll, Esc closes";
+  auto helpThenBack = [&](const std::string& question) {
+    ASSERT_TRUE(tmux.WaitFor(question)) << tmux.Screen();
+    tmux.Keys({"F1"});
+    ASSERT_TRUE(tmux.WaitFor(help)) << tmux.Screen();
+    tmux.Keys({"Escape"});
+    ASSERT_TRUE(tmux.WaitFor(help, false)) << tmux.Screen();
+    EXPECT_NE(tmux.Screen().find(question), std::string::npos) << tmux.Screen();
+  };
+  tmux.Keys({"M-d", "d"});
+  helpThenBack("Press Enter to execute repair or ESC to cancel.");
+  EXPECT_EQ(tmux.Screen().find("network drive"), std::string::npos);
+  tmux.Keys({"Enter"});
+  helpThenBack("Record count set to 2.");
+  tmux.Keys({"Enter"});
+  // The panel: the count in memory, marked as not yet in the file.
+  ASSERT_TRUE(tmux.WaitFor("Record count        2, not yet written")) << tmux.Screen();
+  EXPECT_NE(tmux.Screen().find("Last repair         Count reset"), std::string::npos) << tmux.Screen();
+  tmux.Keys({"M-f", "x"});
+  helpThenBack("Do you really want to leave");
+  tmux.Keys({"y"});
+  helpThenBack("Write the changes to the input file?");
+  tmux.Keys({"y"});
+  ASSERT_TRUE(tmux.WaitFor("EXIT=0")) << tmux.Screen();
+  EXPECT_EQ(ReadBytes(dir / "T.DBF")[4], 2);
+}
+
 // A terminal closed under a run that ignores hang-up (nohup): the program
 // sees the end of its input and ends with a non-zero code, instead of
 // reading nothing again and again.

@@ -72,8 +72,8 @@ TEST_F(Construction, BuildsTheLayoutOverTheRawData) {
 
 TEST_F(Construction, TheGuidanceShowsOnceAndTheRecordFormFollowsTheStart) {
   Open(LayoutTable(2));
-  // Forward twice, back once: the record form shows the data from byte 2.
-  Keys({kKeyEnter, 'F', 'F', 'B', kKeyEscape, 'Y'});
+  // Right twice, Left once: the record form shows the data from byte 2.
+  Keys({kKeyEnter, kKeyRight, kKeyRight, kKeyLeft, kKeyEscape, 'Y'});
   EXPECT_EQ(BuildHeader(f.p()), kBuildAbandoned);
   EXPECT_NE(f.ScreenAt(1).find("The beginning of the file is displayed above."), std::string::npos);
   EXPECT_EQ(f.ScreenAt(2).find("The beginning of the file is displayed above."), std::string::npos);
@@ -86,7 +86,7 @@ TEST_F(Construction, TheGuidanceShowsOnceAndTheRecordFormFollowsTheStart) {
 
 TEST_F(Construction, BackAtTheFirstByteAndTakeBackWithoutFields) {
   Open(LayoutTable(2));
-  Keys({kKeyEnter, 'B', 'T', 'N'});
+  Keys({kKeyEnter, 'L', 'T', 'N'});
   EXPECT_EQ(BuildHeader(f.p()), kBuildFinished);
   EXPECT_NE(f.ScreenAt(2).find("at beginning of file"), std::string::npos);
   // Finish without a field: a header of no fields, marked valid.
@@ -98,9 +98,10 @@ TEST_F(Construction, BackAtTheFirstByteAndTakeBackWithoutFields) {
 
 TEST_F(Construction, TakeBackDropsTheLastFieldAndFreezesTheStart) {
   Open(LayoutTable(2));
-  // A date field, then a logical one taken back, then Back is disabled.
-  Keys({kKeyEnter, 'D', kKeyDown, kKeyDown, kKeyDown, kKeyDown, kKeyDown, kKeyEnter, kKeyEnter,
-        'D', kKeyDown, kKeyDown, kKeyEnter, kKeyEnter, 'T', 'B', 'N'});
+  // A date field, then a logical one taken back, then the start is fixed:
+  // neither the item nor the key moves it.
+  Keys({kKeyEnter, 'F', kKeyDown, kKeyDown, kKeyDown, kKeyDown, kKeyDown, kKeyEnter, kKeyEnter,
+        'F', kKeyDown, kKeyDown, kKeyEnter, kKeyEnter, 'T', 'L', kKeyLeft, 'N'});
   EXPECT_EQ(BuildHeader(f.p()), kBuildFinished);
   EXPECT_EQ(Fields(f.p()), (std::vector<Built>{{"FIELD1", 'D', 8, 0}}));
   EXPECT_EQ(f.p().file.workingHeader.recordLength, 9);
@@ -117,7 +118,7 @@ TEST_F(Construction, EscapedVersionListAbandons) {
 
 TEST_F(Construction, DecimalsAreAskedAgainUntilTheyFit) {
   Open(LayoutTable(2));
-  std::vector<int> keys{kKeyEnter, 'D', kKeyDown, kKeyEnter};
+  std::vector<int> keys{kKeyEnter, 'F', kKeyDown, kKeyEnter};
   for (int i = 0; i < 4; ++i) keys.push_back(kKeyUp);
   for (int i = 0; i < 64; ++i) keys.push_back(kKeyLeft);
   for (int i = 0; i < 3; ++i) keys.push_back(kKeyRight);
