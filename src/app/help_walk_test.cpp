@@ -112,6 +112,17 @@ std::vector<uint8_t> EofInRecords() {
 
 // Runs the scenario to the end of its script (or of the program); the
 // places of its helps in `helps`.
+// Twelve records, five bytes inserted in front of record 6.
+std::vector<uint8_t> InsertedBytes() {
+  TableBuilder b;
+  b.Field("NAME", 'C', 10).Field("QTY", 'N', 5);
+  for (int k = 1; k <= 12; ++k) b.Row({"Name" + std::to_string(k), std::to_string(k * 3)});
+  std::vector<uint8_t> t = b.Build();
+  const size_t record6 = 32 + 2 * 32 + 1 + 5 * 16;
+  t.insert(t.begin() + static_cast<long>(record6), 5, 'X');
+  return t;
+}
+
 void RunScenario(ShellFixture& f, const Scenario& c, bool withHelp, std::vector<size_t>& helps) {
   f.p().OptionFlags |= kOptNoDiskCheck;
   c.files(f);
@@ -161,6 +172,17 @@ TEST(HelpWalk, AtEveryQuestionOfTheRepairsHelpGivesTheQuestionBack) {
          s.Help().Key('y');             // abandon?
        },
        {"output file", "Take the header from a donor file?", "", "start Field", "Abandon the header being built?"}},
+      {"records re-aligned in record repair, then the count",
+       [](ShellFixture& f) { f.Put("T.DBF", InsertedBytes()); },
+       [](Script& s) {
+         s.Key(AltKey('R')).Key('r');         // the record form at record 1
+         s.Key('g').Type("6").Key(kKeyEnter);  // to record 6
+         s.Key('a').Help().Key(kKeyEnter);    // the slide after the search
+         s.Help().Key('y');                   // remove the bytes?
+         s.Key('q').Help().Key('y');          // the count after the re-alignment
+         s.Help().Key(kKeyEnter);
+       },
+       {"arrow keys to slide, CR to end", "ok to re-align past 5 characters of file?", "record count", ""}},
   };
   for (const Scenario& c : scenarios) {
     SCOPED_TRACE(c.name);

@@ -84,6 +84,34 @@ TEST_F(Construction, TheGuidanceShowsOnceAndTheRecordFormFollowsTheStart) {
   EXPECT_EQ(f.kit().HelpDepth(), 0u);
 }
 
+// Ctrl+Right jumps over the old header to where a header of whole
+// descriptors ends at a record's deletion flag, PgDn moves by the old
+// header's record length, Ctrl+Left back to the header's end; Enter on the
+// bar starts a field rather than moving the start.
+TEST_F(Construction, TheKeysOfTheBarMoveTheStartByHeaderAndByRecord) {
+  Open(LayoutTable(3));
+  Keys({kKeyEnter, kKeyCtrlRight, kKeyPageDown, kKeyCtrlLeft, kKeyEscape, 'Y'});
+  EXPECT_EQ(BuildHeader(f.p()), kBuildAbandoned);
+  auto field1 = [&](size_t event) {
+    const std::string screen = f.ScreenAt(event);
+    const size_t at = screen.find("FIELD1");
+    return at == std::string::npos ? std::string() : screen.substr(at, screen.find('\n', at) - at);
+  };
+  EXPECT_NE(field1(2).find(LayoutName(1)), std::string::npos) << field1(2);
+  EXPECT_NE(field1(3).find(LayoutName(2)), std::string::npos) << field1(3);
+  EXPECT_NE(field1(4).find(LayoutName(1)), std::string::npos) << field1(4);
+
+  ShellFixture g;
+  g.Put("T.DBF", LayoutTable(3));
+  g.Start();
+  g.p().shell.inputFileName = "T.DBF";
+  g.Command(12);
+  for (int key : std::vector<int>{kKeyEnter, kKeyCtrlRight, kKeyEnter, kKeyEscape, kKeyEscape, kKeyEscape, 'Y'})
+    g.term.Key(key);  // the type list and the name escaped, then the construction
+  EXPECT_EQ(BuildHeader(g.p()), kBuildAbandoned);
+  EXPECT_NE(g.ScreenAt(3).find("C - Character"), std::string::npos) << g.ScreenAt(3);  // the type list
+}
+
 TEST_F(Construction, BackAtTheFirstByteAndTakeBackWithoutFields) {
   Open(LayoutTable(2));
   Keys({kKeyEnter, 'L', 'T', 'N'});
