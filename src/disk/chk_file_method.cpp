@@ -112,6 +112,7 @@ void JoinChkdskFiles(ExternalRepairRun& run) {
       return;
     }
   }
+  const uint32_t sizeBefore = p.file.fileSize;
   uint32_t at = 0;
   if (p.dos.Seek(p.file.workHandle, run.position, SeekFrom::kStart, at) != kDosOk ||
       p.dos.Seek(p.file.inputHandle, run.position, SeekFrom::kStart, at) != kDosOk) {
@@ -125,13 +126,19 @@ void JoinChkdskFiles(ExternalRepairRun& run) {
   // An output copy without the rest of the input is no repaired table: the
   // failure has been reported and nothing is announced.
   if (!whole) return;
+  uint32_t sizeAfter = 0;
+  if (p.dos.Seek(p.file.workHandle, 0, SeekFrom::kEnd, sizeAfter) != kDosOk) {
+    p.ui.MessageBoxApp(msg::kWriteFailed);
+    return;
+  }
+  const std::string recovered = RecoveryLine(p, sizeBefore, sizeAfter);
   // What the file state holds of the output copy is older than what was
   // just written: nothing of it may be written back.
   p.ClearState(BufferDirty | HeaderDirty);
   CloseDataFile(p);
   MoveToOutput(p, run.shell);
   p.ui.DiscardInput();
-  p.ui.MessageBox("External repair complete, input file closed, operating on output file.");
+  p.ui.MessageBox("External repair complete, input file closed, operating on output file.\n" + recovered);
 }
 
 }  // namespace vornhelm

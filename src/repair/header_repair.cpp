@@ -54,10 +54,12 @@ std::string DonorPath(const Program& p, const std::string& name) {
   return p.shell.workingDirectory + name;
 }
 
-int LoadDonor(Program& p) {
+int LoadDonor(Program& p, const HeaderScreens& screens) {
   std::string name;
   p.ui.PushHelp(kHelpDonorName);
   const int typed = p.ui.InputLine(msg::kDonorName, name, kDonorNameLength, kEditUpperCase | kEditFileNameChars);
+  // Enter on an empty line lists the tables to choose from.
+  if (typed == 0 && name.empty()) name = screens.pickDonor(p);
   p.ui.PopHelp();
   if (typed != 0 || name.empty()) return kHeaderSourceCancelled;
   DosHandle donor = 0;
@@ -150,19 +152,19 @@ void SwitchToOutput(Program& p, Shell& shell) {
 
 }  // namespace
 
-int ObtainNewHeader(Program& p, HeaderBuilder build) {
+int ObtainNewHeader(Program& p, const HeaderScreens& screens) {
   p.ui.PushHelp(kHelpDonorQuestion);
   const int answer = p.ui.Confirm(msg::kDonorQuestion, kCentred, kCentred, 1);
   p.ui.PopHelp();
   if (answer == kConfirmEscape) return kHeaderSourceCancelled;
-  if (answer == kConfirmYes) return LoadDonor(p);
-  return build(p);
+  if (answer == kConfirmYes) return LoadDonor(p, screens);
+  return screens.build(p);
 }
 
-int HeaderRepair(Program& p, Shell& shell, HeaderBuilder build) {
+int HeaderRepair(Program& p, Shell& shell, const HeaderScreens& screens) {
   p.ui.ClearBottomRow();
   if (EnsureOutputCopy(p, shell) != 0) return kNoOutputFile;
-  if (ObtainNewHeader(p, build) != 0) return kHeaderSourceFailed;
+  if (ObtainNewHeader(p, screens) != 0) return kHeaderSourceFailed;
   p.ClearState(ViewModeBits);
   p.SetState(ByteEditMode | ViewerShown | RecordMode);
   if (WriteHeader(p, p.file.workHandle, true) == 0 && p.State(HeaderValid)) {

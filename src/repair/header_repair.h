@@ -3,6 +3,8 @@
 // built over the raw data, written with the data behind it into an output
 // file that then becomes the working file. The damaged file is never
 // written.
+#include <string>
+
 namespace vornhelm {
 
 struct Program;
@@ -20,16 +22,21 @@ constexpr int kHelpDonorNotOpened = 0xC004;
 constexpr int kHelpDonorRead = 0xC000;
 constexpr int kHelpHeaderRepairDone = 0xC02B;
 
-// Builds a new header over the raw data when there is no donor (the header
-// construction screen, screens/header_build.h): 0 when one is ready.
-using HeaderBuilder = int (*)(Program& p);
+// The screens that header repair hands the choice of a new header to, passed
+// in so that the repair reaches no screen (screens/header_repair_screens.h
+// has the program's).
+struct HeaderScreens {
+  // The donor's name chosen from a list of tables; empty when none was.
+  std::string (*pickDonor)(Program& p);
+  // Header construction over the raw data: 0 when a header is ready.
+  int (*build)(Program& p);
+};
 
-// `shell` chooses the output copy and moves the work into its directory;
-// `build` makes the header when the user takes no donor.
-int HeaderRepair(Program& p, Shell& shell, HeaderBuilder build);
+// `shell` chooses the output copy and moves the work into its directory.
+int HeaderRepair(Program& p, Shell& shell, const HeaderScreens& screens);
 
 // The donor-or-construct step: 0 with a new header ready, 3243 cancelled,
 // 324 donor not opened, else BuildHeader's result.
-int ObtainNewHeader(Program& p, HeaderBuilder build);
+int ObtainNewHeader(Program& p, const HeaderScreens& screens);
 
 }  // namespace vornhelm

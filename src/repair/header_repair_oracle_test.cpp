@@ -12,7 +12,7 @@
 
 #include "dbf/data_file_access.h"
 #include "dos/host_drive.h"
-#include "screens/header_build.h"
+#include "screens/header_repair_screens.h"
 #include "screens/header_editor.h"
 #include "repair/header_repair.h"
 #include "testing/header_tables.h"
@@ -159,7 +159,7 @@ class HeaderRepairOracle : public ::testing::Test {
     Damage(pristine, "BAD.DBF");
     Open("BAD.DBF");
     ScriptRepair(donor);
-    EXPECT_EQ(HeaderRepair(f.p(), f.shell(), BuildHeader), kHeaderRepairDone);
+    EXPECT_EQ(HeaderRepair(f.p(), f.shell(), kHeaderRepairScreens), kHeaderRepairDone);
     EXPECT_EQ(f.term.Remaining(), 0u);
     CloseDataFile(f.p());
     const std::string expected = Readers(pristine);
@@ -212,7 +212,7 @@ TEST_F(HeaderRepairOracle, AnOldHeaderLongerThanTheDonors) {
   Damage("T.DBF", "BAD.DBF", 64);
   Open("BAD.DBF");
   ScriptRepair("DONOR.DBF");
-  EXPECT_EQ(HeaderRepair(f.p(), f.shell(), BuildHeader), kHeaderRepairDone);
+  EXPECT_EQ(HeaderRepair(f.p(), f.shell(), kHeaderRepairScreens), kHeaderRepairDone);
   EXPECT_EQ(f.EventsShowing(" ok to re-align past 225 characters of file?"), 1);
   CloseDataFile(f.p());
   // The bytes behind the data stay in the file; the readers stop at the count.

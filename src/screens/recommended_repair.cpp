@@ -11,7 +11,7 @@
 #include "program/shell_service.h"
 #include "repair/eof_removal.h"
 #include "repair/header_repair.h"
-#include "screens/header_build.h"
+#include "screens/header_repair_screens.h"
 #include "screens/record_repair.h"
 #include "ui/message_numbers.h"
 
@@ -46,7 +46,7 @@ void ExecuteRepair(Program& p, Shell& shell, uint16_t code) {
     case kRepairEofRemoval: EofRemoval(p); break;
     case kRepairRecords: RecordRepairThenRecount(p); break;
     case kRepairMemo: MemoRepair(p); break;
-    case kRepairHeader: HeaderRepair(p, shell, BuildHeader); break;
+    case kRepairHeader: HeaderRepair(p, shell, kHeaderRepairScreens); break;
     case kRepairExternal: ExternalRepair(p, shell, kExternalFromMenu); break;
     case kRepairUncrossLink: UncrossLink(p, shell); break;
     default: break;
