@@ -111,7 +111,7 @@ TEST(Diagnosis, BadRecordAndDamagedMemoRecommendRecordRepair) {
 
 TEST(Diagnosis, BadVersionHidesTheOtherHeaderLines) {
   auto table = Goods().Build();
-  table[0] = 0x30;
+  table[0] = 0x99;
   table[8] = 33;  // header length 33: no descriptors
   table[9] = 0;
   Diagnosed d(table);
