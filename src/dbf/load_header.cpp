@@ -114,8 +114,10 @@ uint32_t TestClassicDescriptor(Program& p, const FieldDescriptor& d, const DbfHe
 void NoteMemoField(Program& p, int index) {
   const FieldDescriptor* d = p.file.fields[index];
   if (!d || d->Type() != 'M' || !p.State(MemoOpen)) return;
-  // Memo tools read ten-digit pointers; binary ones are not theirs.
-  if (p.file.layout.dialect == TableDialect::kClassic || d->WidthByte() == 10) p.file.memoFields.push_back(index);
+  // Ten digits, or in Visual FoxPro four binary bytes.
+  const bool vfpBinary = p.file.layout.dialect == TableDialect::kVisualFoxPro && d->WidthByte() == 4;
+  if (p.file.layout.dialect == TableDialect::kClassic || d->WidthByte() == 10 || vfpBinary)
+    p.file.memoFields.push_back(index);
 }
 
 // The dBASE II descriptor walk. Returns false when the load ends early.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "memo/memo_reader.h"
 #include "memo/memo_repair.h"
 #include "testing/memo_builder.h"
 #include "testing/table_builder.h"
@@ -60,6 +61,21 @@ TEST(MemoPointerCheck, MemoRepairMendsAVisualFoxProMemoHeader) {
   EXPECT_EQ(MemoRepair(t.p), 0);
   EXPECT_FALSE(t.p.Damage(MemoDamaged));
   EXPECT_EQ(t.p.memo.nextFreeBlock, (memo.bytes.size() + 63) / 64);
+}
+
+// The memo reader takes a Visual FoxPro pointer as the four bytes it is.
+TEST(MemoPointerCheck, ReaderOpensAVisualFoxProMemoByItsBinaryPointer) {
+  const BuiltMemoFile memo = BuildMemoFile(MemoDialect::kFoxPro, 64, {"first memo", "second memo"});
+  TestProgram t;
+  t.Put("T.DBF", TableBuilder().Version(0x30).Field("NOTE", 'M', 4).HeaderLength(32 + 32 + 264)
+                     .Record(" " + Le32Text(memo.blocks[1])).Build());
+  t.Put("T.FPT", memo.bytes);
+  ASSERT_EQ(t.Open("T.DBF"), 0);
+  ASSERT_EQ(t.p.file.memoFields, std::vector<int>{1});
+  const std::string pointer = Le32Text(memo.blocks[1]);
+  const uint32_t text = OpenMemoFromPointer(t.p, std::span(reinterpret_cast<const uint8_t*>(pointer.data()), 4));
+  EXPECT_EQ(t.p.memo.currentBlock, static_cast<int32_t>(memo.blocks[1]));
+  EXPECT_EQ(std::string(t.p.memo.buffer.begin() + text, t.p.memo.buffer.begin() + text + 11), "second memo");
 }
 
 }  // namespace
