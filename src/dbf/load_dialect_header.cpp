@@ -18,8 +18,8 @@ uint32_t SumOfWidths(const DataFile& f, bool clipper) {
   return sum;
 }
 
-// The descriptors of the header image, up to the 0x0D at a descriptor
-// boundary; returns whether the 0x0D was seen inside the header length.
+}  // namespace
+
 bool ScanDescriptors(DataFile& f, uint16_t headerLength) {
   const std::vector<uint8_t>& image = f.headerImage;
   const size_t start = f.layout.descriptorStart, size = f.layout.descriptorSize;
@@ -41,8 +41,6 @@ bool ScanDescriptors(DataFile& f, uint16_t headerLength) {
   f.terminatorByte = seen ? kHeaderTerminator : 0;
   return seen;
 }
-
-}  // namespace
 
 void DetectLayout(Program& p, const DbfHeader& header) {
   DataFile& f = p.file;

@@ -14,6 +14,11 @@ void DetectLayout(Program& p, const DbfHeader& header);
 // the load ends early.
 bool LoadScannedDescriptors(Program& p, LoadMode mode, const DbfHeader& header);
 
+// The descriptors of DataFile::headerImage in DataFile::layout, up to the
+// 0x0D at a descriptor boundary, into the field table; sets the field count
+// and the terminator byte. True when the 0x0D lies inside the header length.
+bool ScanDescriptors(DataFile& f, uint16_t headerLength);
+
 // The memo layout the table's dialect and fields call for.
 MemoDialect MemoDialectOfLayout(const Program& p, uint8_t version);
 

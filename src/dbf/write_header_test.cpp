@@ -118,6 +118,28 @@ TEST(ParseHeaderImage, TakesTheEditedBytesAndRecheckTestsThem) {
   EXPECT_TRUE(t.p.Damage(NoHeaderEnd));
 }
 
+// A Visual FoxPro or dBASE 7 header edited as bytes is read in its layout.
+TEST(ParseHeaderImage, ReadsTodaysLayoutsAsTheyAre) {
+  for (const std::vector<uint8_t>& table : {VfpTable().Build(), SoundDbase7Table(0x04)}) {
+    TestProgram t;
+    std::vector<uint8_t> file = table;
+    t.Put("T.DBF", file);
+    ASSERT_EQ(t.Open("T.DBF"), 0);
+    const TableDialect dialect = t.p.file.layout.dialect;
+    file[4] = 9;  // record count
+    const size_t length = t.p.file.workingHeader.headerLength;
+    ParseHeaderImage(t.p, file.data(), length);
+    EXPECT_EQ(t.p.file.workingHeader.recordCount, 9u);
+    EXPECT_EQ(t.p.file.fieldCount, dialect == TableDialect::kDbase7 ? 4 : 5);
+    EXPECT_EQ(t.p.file.layout.dialect, dialect);
+    EXPECT_EQ(LoadHeader(t.p, LoadMode::kRecheck), 0);
+    EXPECT_TRUE(t.p.Damage(CountTooLarge));
+    bool unknown = true;
+    std::vector<uint8_t> expected(file.begin(), file.begin() + static_cast<ptrdiff_t>(length));
+    EXPECT_EQ(WrittenHeaderImage(t.p, unknown), expected);
+  }
+}
+
 TEST(FieldDescriptor, ClipperWidthUsesTheDecimalsByte) {
   FieldDescriptor d;
   d.SetType('C');
