@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dbf/table_dialect.h"
 #include "ui/message_numbers.h"
 
 namespace vornhelm {
@@ -17,11 +18,13 @@ struct VersionEntry {
   int message;      // application message naming the entry
   uint8_t version;  // version byte
   int kind;         // FileKind
+  TableDialect dialect = TableDialect::kClassic;  // the layout the header is written in
 };
 
 // In the order the list shows them; the dBASE II entry comes last and is
-// left out while a header is being built.
-inline constexpr std::array<VersionEntry, 11> kVersionEntries{{
+// left out while a header is being built. Visual FoxPro headers carry the
+// backlink, dBASE 7 headers the 68-byte record and 48-byte descriptors.
+inline constexpr std::array<VersionEntry, 14> kVersionEntries{{
     {msg::kVersionDbase3Plus, 0x03, 13},
     {msg::kVersionDbase3PlusMemo, 0x83, 13},
     {msg::kVersionDbase4, 0x03, 11},
@@ -32,6 +35,9 @@ inline constexpr std::array<VersionEntry, 11> kVersionEntries{{
     {msg::kVersionDbase3Memo, 0x83, 3},
     {msg::kVersionClipper, 0x03, 13},
     {msg::kVersionClipperMemo, 0x83, 13},
+    {msg::kVersionVisualFoxPro, 0x30, 13, TableDialect::kVisualFoxPro},
+    {msg::kVersionDbase7, 0x04, 13, TableDialect::kDbase7},
+    {msg::kVersionDbase7Memo, 0x8C, 13, TableDialect::kDbase7},
     {msg::kVersionDbase2, 0x02, 2},
 }};
 constexpr int kDbase2EntryMessage = msg::kVersionDbase2;
@@ -50,14 +56,19 @@ const VersionEntry* EntryForText(const std::string& chosen, const std::vector<st
 
 // The entry the header editor's list starts on for a file kind and version
 // byte; 0 when none fits.
-int InitialVersionMessage(int kind, uint8_t version);
+int InitialVersionMessage(int kind, uint8_t version, TableDialect dialect = TableDialect::kClassic);
 
 // Puts an entry into the working header: version byte, file kind (and its
-// limits), the fixed 521-byte header of dBASE II; marks the header changed.
+// limits), the fixed 521-byte header of dBASE II, the layout of its
+// dialect; marks the header changed.
 void ApplyVersionEntry(Program& p, const VersionEntry& entry);
 
 // The header length of `fields` descriptors for a file kind: 32 bytes,
-// the descriptors and the end mark (two bytes for kind 3).
-uint16_t ConstructedHeaderLength(int kind, int fields);
+// the descriptors and the end mark (two bytes for kind 3); Visual FoxPro adds
+// its backlink, dBASE 7 has a 68-byte record and 48-byte descriptors.
+uint16_t ConstructedHeaderLength(int kind, int fields, TableDialect dialect = TableDialect::kClassic);
+
+// The layout a dialect's headers are written in.
+TableLayout LayoutForDialect(TableDialect dialect);
 
 }  // namespace vornhelm
