@@ -1,12 +1,17 @@
 #include "dos/host_drive.h"
 
+#include "dos/dos_path.h"
+
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <string_view>
 #include <ctime>
 
 namespace vornhelm {
@@ -31,6 +36,21 @@ int ErrnoToDos(int error) {
     default: return kDosGeneralFailure;
   }
 }
+
+// A read-only mapping, its pages read in when it is made, so that the first
+// touch of each does not fault.
+class HostMapping : public FileMapping {
+ public:
+  HostMapping(void* base, size_t mapped, size_t skip, size_t length)
+      : base_(base), mapped_(mapped), bytes_(static_cast<const uint8_t*>(base) + skip, length) {}
+  ~HostMapping() override { ::munmap(base_, mapped_); }
+  std::span<const uint8_t> bytes() const override { return bytes_; }
+
+ private:
+  void* base_;
+  size_t mapped_;
+  std::span<const uint8_t> bytes_;
+};
 
 class HostFile : public DriveFile {
  public:
@@ -75,6 +95,18 @@ class HostFile : public DriveFile {
     return static_cast<uint32_t>(st.st_size);
   }
 
+  int Map(uint32_t offset, uint32_t length, std::unique_ptr<FileMapping>& out) override {
+    const uint64_t size = Size();
+    if (offset >= size || length == 0) return kDosInvalidFunction;
+    const size_t held = static_cast<size_t>(std::min<uint64_t>(length, size - offset));
+    const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    const size_t skip = offset % page;
+    void* base = ::mmap(nullptr, skip + held, PROT_READ, MAP_SHARED | MAP_POPULATE, fd_, offset - skip);
+    if (base == MAP_FAILED) return kDosInvalidFunction;
+    out = std::make_unique<HostMapping>(base, skip + held, skip, held);
+    return kDosOk;
+  }
+
   int Stamp(uint16_t& date, uint16_t& time) override {
     struct stat st {};
     if (::fstat(fd_, &st) != 0) return ErrnoToDos(errno);
@@ -117,30 +149,65 @@ std::string HostDrive::HostPath(const DrivePath& path) const {
   return host;
 }
 
-int HostDrive::List(const DrivePath& directory, std::vector<FoundFile>& entries) {
-  const std::string path = HostPath(directory);
+namespace {
+
+// The directory entry `name`, found as `statName` relative to `dirFd`;
+// false for a name that cannot be stat'ed (a dangling link, or gone).
+bool Describe(int dirFd, const std::string& statName, std::string_view name, FoundFile& found) {
+  struct stat st {};
+  if (::fstatat(dirFd, statName.c_str(), &st, 0) != 0) return false;
+  found = FoundFile{};
+  found.name = name;
+  // Sizes beyond 32 bits cannot be described; opening such a file is refused.
+  found.size = static_cast<uint64_t>(st.st_size) > kLargestDosSize ? 0xFFFFFFFFu
+                                                                   : static_cast<uint32_t>(st.st_size);
+  if (S_ISDIR(st.st_mode)) found.attributes |= kAttrDirectory;
+  else if (!S_ISREG(st.st_mode)) found.attributes |= kAttrSystem;  // devices, pipes: not normal files
+  if (name[0] == '.') found.attributes |= kAttrHidden;
+  if (::faccessat(dirFd, statName.c_str(), W_OK, 0) != 0) found.attributes |= kAttrReadOnly;
+  HostTimeToDos(st.st_mtime, found.date, found.time);
+  return true;
+}
+
+// Walks the names of a directory, comparing names before anything is
+// stat'ed: `keep` says which names to describe into `entries`.
+template <class Keep>
+int ListNames(const std::string& path, Keep keep, std::vector<FoundFile>& entries) {
   DIR* dir = ::opendir(path.c_str());
   if (!dir) return errno == ENOENT || errno == ENOTDIR ? kDosPathNotFound : ErrnoToDos(errno);
   const int dirFd = ::dirfd(dir);
   while (dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    struct stat st {};
-    if (::fstatat(dirFd, name.c_str(), &st, 0) != 0) continue;  // a dangling link
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == ".." || !keep(name)) continue;
     FoundFile found;
-    found.name = name;
-    // Sizes beyond 32 bits cannot be described; opening such a file is refused.
-    found.size = static_cast<uint64_t>(st.st_size) > kLargestDosSize ? 0xFFFFFFFFu
-                                                                     : static_cast<uint32_t>(st.st_size);
-    if (S_ISDIR(st.st_mode)) found.attributes |= kAttrDirectory;
-    else if (!S_ISREG(st.st_mode)) found.attributes |= kAttrSystem;  // devices, pipes: not normal files
-    if (name[0] == '.') found.attributes |= kAttrHidden;
-    if (::faccessat(dirFd, name.c_str(), W_OK, 0) != 0) found.attributes |= kAttrReadOnly;
-    HostTimeToDos(st.st_mtime, found.date, found.time);
-    entries.push_back(std::move(found));
+    if (Describe(dirFd, std::string(name), name, found)) entries.push_back(std::move(found));
   }
   ::closedir(dir);
   return kDosOk;
+}
+
+}  // namespace
+
+int HostDrive::List(const DrivePath& directory, std::vector<FoundFile>& entries) {
+  return ListNames(HostPath(directory), [](std::string_view) { return true; }, entries);
+}
+
+int HostDrive::ListMatching(const DrivePath& directory, std::string_view mask, std::vector<FoundFile>& entries) {
+  return ListNames(HostPath(directory), [mask](std::string_view name) { return MatchesDosPattern(mask, name); },
+                   entries);
+}
+
+int HostDrive::Lookup(const DrivePath& directory, std::string_view name, FoundFile& found,
+                      std::vector<FoundFile>& matches) {
+  matches.clear();
+  const std::string path = HostPath(directory);
+  // The name as spelt first: one stat, however large the directory.
+  if (Describe(AT_FDCWD, path + '/' + std::string(name), name, found)) return kDosOk;
+  // DOS names ignore case: only now is the directory read.
+  std::vector<FoundFile> entries;
+  if (const int r = ListNames(path, [name](std::string_view entry) { return EqualsNoCase(entry, name); }, entries))
+    return r;
+  return PickEntry(entries, name, found, matches);
 }
 
 int HostDrive::Open(const DrivePath& file, OpenMode mode, std::unique_ptr<DriveFile>& out) {
