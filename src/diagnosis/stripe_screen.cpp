@@ -1,5 +1,6 @@
 #include "diagnosis/stripe_screen.h"
 
+#include <algorithm>
 #include <numeric>
 
 #include "diagnosis/record_rules.h"
@@ -17,7 +18,11 @@ constexpr uint32_t kVector = 32;
 // Longer stripes would no longer stay in the first-level cache; beyond this
 // a stripe is one record, tested in vectors with an overlapping last one.
 constexpr uint32_t kLongestStripe = 16u << 10;
+// Shorter ones are repeated up to this, so that one call tests many vectors.
+constexpr uint32_t kShortestStripe = 1u << 10;
 constexpr uint8_t kCaseBit = 0x20;
+// How far ahead of the test the bytes are asked for.
+constexpr uint32_t kPrefetchAhead = 4096;
 constexpr uint8_t kActive = ' ';
 
 // The per-position rule arrays a kernel reads, from one stripe position on.
@@ -36,27 +41,27 @@ bool ScalarLegal(const Pattern& q, uint32_t i, uint8_t b) {
   return false;
 }
 
-bool ScalarAllLegal(const Pattern& q, const uint8_t* data, uint32_t n) {
-  bool legal = true;
-  for (uint32_t i = 0; i < n; ++i) legal &= ScalarLegal(q, i, data[i]);
-  return legal;
+uint32_t ScalarFirstIllegal(const Pattern& q, const uint8_t* data, uint32_t n) {
+  for (uint32_t i = 0; i < n; ++i)
+    if (!ScalarLegal(q, i, data[i])) return i;
+  return n;
 }
 
 #ifdef VORNHELM_X86
 
-// Every byte of data[0, n) legal; n >= the vector size. The last vector
-// overlaps the one before when n is not a multiple of it: a byte tested
-// twice is harmless.
-bool Sse2AllLegal(const Pattern& q, const uint8_t* data, uint32_t n) {
+// The first illegal byte of data[0, n), or n; n >= the vector size. The
+// last vector overlaps the one before when n is not a multiple of it: the
+// bytes tested twice were legal the first time.
+uint32_t Sse2FirstIllegal(const Pattern& q, const uint8_t* data, uint32_t n) {
   constexpr uint32_t kWidth = 16;
   const __m128i caseBit = _mm_set1_epi8(static_cast<char>(kCaseBit));
   const __m128i f0 = _mm_set1_epi8(static_cast<char>(q.foldSet[0]));
   const __m128i f1 = _mm_set1_epi8(static_cast<char>(q.foldSet[1]));
   const __m128i f2 = _mm_set1_epi8(static_cast<char>(q.foldSet[2]));
   const __m128i f3 = _mm_set1_epi8(static_cast<char>(q.foldSet[3]));
-  __m128i all = _mm_set1_epi8(-1);
   for (uint32_t next = 0; next < n; next += kWidth) {
     const uint32_t i = next + kWidth <= n ? next : n - kWidth;
+    if (i % 64 == 0) _mm_prefetch(reinterpret_cast<const char*>(data + i + kPrefetchAhead), _MM_HINT_T0);
 #define LOAD(p) _mm_loadu_si128(reinterpret_cast<const __m128i*>(p))
     const __m128i b = LOAD(data + i);
     const __m128i span = LOAD(q.span + i);
@@ -69,57 +74,77 @@ bool Sse2AllLegal(const Pattern& q, const uint8_t* data, uint32_t n) {
       legal = _mm_or_si128(legal, _mm_and_si128(in, LOAD(q.fold + i)));
     }
 #undef LOAD
-    all = _mm_and_si128(all, legal);
+    const uint32_t lanes = static_cast<uint32_t>(_mm_movemask_epi8(legal));
+    if (lanes != 0xFFFF) return i + static_cast<uint32_t>(__builtin_ctz(~lanes));
   }
-  return _mm_movemask_epi8(all) == 0xFFFF;
+  return n;
 }
 
-// The same over 32 bytes at a time.
-__attribute__((target("avx2"))) bool Avx2AllLegal(const Pattern& q, const uint8_t* data, uint32_t n) {
-  const __m256i caseBit = _mm256_set1_epi8(static_cast<char>(kCaseBit));
-  const __m256i f0 = _mm256_set1_epi8(static_cast<char>(q.foldSet[0]));
-  const __m256i f1 = _mm256_set1_epi8(static_cast<char>(q.foldSet[1]));
-  const __m256i f2 = _mm256_set1_epi8(static_cast<char>(q.foldSet[2]));
-  const __m256i f3 = _mm256_set1_epi8(static_cast<char>(q.foldSet[3]));
-  __m256i all = _mm256_set1_epi8(-1);
-  for (uint32_t next = 0; next < n; next += kVector) {
-    const uint32_t i = next + kVector <= n ? next : n - kVector;
+// The same over 32 bytes at a time, four vectors to a test while all is
+// well. Nonzero lanes of Illegal() are the illegal bytes.
+struct Avx2Rules {
+  __m256i caseBit, f0, f1, f2, f3;
+};
+
+__attribute__((target("avx2"), always_inline)) inline __m256i Illegal(const Pattern& q, const Avx2Rules& r,
+                                                                       const uint8_t* data, uint32_t i) {
 #define LOAD(p) _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
-    const __m256i b = LOAD(data + i);
-    const __m256i span = LOAD(q.span + i);
-    __m256i legal = _mm256_cmpeq_epi8(_mm256_max_epu8(_mm256_sub_epi8(b, LOAD(q.low + i)), span), span);
-    legal = _mm256_or_si256(legal, _mm256_or_si256(_mm256_cmpeq_epi8(b, LOAD(q.extra1 + i)),
-                                                   _mm256_cmpeq_epi8(b, LOAD(q.extra2 + i))));
-    if (q.anyFold) {
-      const __m256i folded = _mm256_or_si256(b, caseBit);
-      const __m256i in = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(folded, f0), _mm256_cmpeq_epi8(folded, f1)),
-                                         _mm256_or_si256(_mm256_cmpeq_epi8(folded, f2), _mm256_cmpeq_epi8(folded, f3)));
-      legal = _mm256_or_si256(legal, _mm256_and_si256(in, LOAD(q.fold + i)));
-    }
-#undef LOAD
-    all = _mm256_and_si256(all, legal);
+  const __m256i b = LOAD(data + i);
+  // Outside the range: what is left of b - low after taking span away.
+  const __m256i outside = _mm256_subs_epu8(_mm256_sub_epi8(b, LOAD(q.low + i)), LOAD(q.span + i));
+  __m256i extra = _mm256_or_si256(_mm256_cmpeq_epi8(b, LOAD(q.extra1 + i)), _mm256_cmpeq_epi8(b, LOAD(q.extra2 + i)));
+  if (q.anyFold) {
+    const __m256i folded = _mm256_or_si256(b, r.caseBit);
+    const __m256i in = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(folded, r.f0), _mm256_cmpeq_epi8(folded, r.f1)),
+                                       _mm256_or_si256(_mm256_cmpeq_epi8(folded, r.f2), _mm256_cmpeq_epi8(folded, r.f3)));
+    extra = _mm256_or_si256(extra, _mm256_and_si256(in, LOAD(q.fold + i)));
   }
-  return _mm256_movemask_epi8(all) == -1;
+#undef LOAD
+  return _mm256_andnot_si256(extra, outside);
 }
 
-using Kernel = bool (*)(const Pattern&, const uint8_t*, uint32_t);
+__attribute__((target("avx2"))) uint32_t Avx2FirstIllegal(const Pattern& q, const uint8_t* data, uint32_t n) {
+  const Avx2Rules r{_mm256_set1_epi8(static_cast<char>(kCaseBit)), _mm256_set1_epi8(static_cast<char>(q.foldSet[0])),
+                    _mm256_set1_epi8(static_cast<char>(q.foldSet[1])), _mm256_set1_epi8(static_cast<char>(q.foldSet[2])),
+                    _mm256_set1_epi8(static_cast<char>(q.foldSet[3]))};
+  uint32_t next = 0;
+  for (; next + 4 * kVector <= n; next += 4 * kVector) {
+    // The hardware does not fetch ahead across a page boundary; this does.
+    _mm_prefetch(reinterpret_cast<const char*>(data + next + kPrefetchAhead), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(data + next + kPrefetchAhead + 2 * kVector), _MM_HINT_T0);
+    const __m256i bad = _mm256_or_si256(
+        _mm256_or_si256(Illegal(q, r, data, next), Illegal(q, r, data, next + kVector)),
+        _mm256_or_si256(Illegal(q, r, data, next + 2 * kVector), Illegal(q, r, data, next + 3 * kVector)));
+    if (!_mm256_testz_si256(bad, bad)) break;
+  }
+  for (; next < n; next += kVector) {
+    const uint32_t i = next + kVector <= n ? next : n - kVector;
+    const __m256i bad = Illegal(q, r, data, i);
+    const __m256i good = _mm256_cmpeq_epi8(bad, _mm256_setzero_si256());
+    const uint32_t lanes = static_cast<uint32_t>(_mm256_movemask_epi8(good));
+    if (lanes != 0xFFFFFFFFu) return i + static_cast<uint32_t>(__builtin_ctz(~lanes));
+  }
+  return n;
+}
+
+using Kernel = uint32_t (*)(const Pattern&, const uint8_t*, uint32_t);
 
 Kernel PickKernel() {
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") ? Avx2AllLegal : Sse2AllLegal;
+  return __builtin_cpu_supports("avx2") ? Avx2FirstIllegal : Sse2FirstIllegal;
 }
 
 const Kernel kKernel = PickKernel();
 
-bool AllLegal(const Pattern& q, const uint8_t* data, uint32_t n) {
+uint32_t FirstIllegal(const Pattern& q, const uint8_t* data, uint32_t n) {
   if (n >= kVector) return kKernel(q, data, n);
-  if (n >= 16) return Sse2AllLegal(q, data, n);
-  return ScalarAllLegal(q, data, n);
+  if (n >= 16) return Sse2FirstIllegal(q, data, n);
+  return ScalarFirstIllegal(q, data, n);
 }
 
 #else
 
-bool AllLegal(const Pattern& q, const uint8_t* data, uint32_t n) { return ScalarAllLegal(q, data, n); }
+uint32_t FirstIllegal(const Pattern& q, const uint8_t* data, uint32_t n) { return ScalarFirstIllegal(q, data, n); }
 
 #endif
 
@@ -149,7 +174,7 @@ void SplitExactSet(const ClassTable& table, uint8_t foldSet[4], uint8_t raw[2], 
 StripeScreen::StripeScreen(const RecordRules& rules) : length_(rules.recordLength) {
   if (!rules.quickUsable || length_ == 0) return;
   const uint32_t lcm = std::lcm(length_, kVector);
-  stripeBytes_ = lcm <= kLongestStripe ? lcm : length_;
+  stripeBytes_ = lcm > kLongestStripe ? length_ : lcm * ((kShortestStripe + lcm - 1) / lcm);
   perStripe_ = stripeBytes_ / length_;
   low_.resize(stripeBytes_);
   span_.resize(stripeBytes_);
@@ -200,34 +225,26 @@ StripeScreen::StripeScreen(const RecordRules& rules) : length_(rules.recordLengt
   usable_ = true;
 }
 
-bool StripeScreen::RecordSound(const uint8_t* record, uint32_t indexInStripe) const {
-  const uint32_t at = indexInStripe * length_;
-  const Pattern q{&low_[at], &span_[at], &extra1_[at], &extra2_[at], &fold_[at], foldSet_, anyFold_};
-  return AllLegal(q, record, length_);
-}
-
 uint32_t StripeScreen::NextDoubtful(const uint8_t* bytes, uint32_t records, uint32_t from) const {
   if (!usable_) return from;
-  const Pattern whole{low_.data(), span_.data(), extra1_.data(), extra2_.data(), fold_.data(), foldSet_, anyFold_};
-  uint32_t i = from;
-  while (i < records) {
-    const uint32_t inStripe = i % perStripe_;
-    if (inStripe == 0 && records - i >= perStripe_ &&
-        AllLegal(whole, bytes + size_t{i} * length_, stripeBytes_)) {
-      i += perStripe_;
-      continue;
-    }
-    // A doubtful or partial stripe: record by record to its end.
-    const uint32_t end = std::min(records, i - inStripe + perStripe_);
-    for (; i < end; ++i)
-      if (!RecordSound(bytes + size_t{i} * length_, i % perStripe_)) return i;
+  const uint64_t end = uint64_t{records} * length_;
+  uint64_t at = uint64_t{from} * length_;
+  while (at < end) {
+    // From where the run stands to the end of its stripe, in one call.
+    const uint32_t inStripe = static_cast<uint32_t>(at % stripeBytes_);
+    const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(stripeBytes_ - inStripe, end - at));
+    const Pattern q{&low_[inStripe], &span_[inStripe], &extra1_[inStripe], &extra2_[inStripe], &fold_[inStripe],
+                    foldSet_, anyFold_};
+    const uint32_t bad = FirstIllegal(q, bytes + at, n);
+    if (bad < n) return static_cast<uint32_t>((at + bad) / length_);
+    at += n;
   }
   return records;
 }
 
 const char* StripeScreen::Kernel() {
 #ifdef VORNHELM_X86
-  return kKernel == Avx2AllLegal ? "avx2" : "sse2";
+  return kKernel == Avx2FirstIllegal ? "avx2" : "sse2";
 #else
   return "scalar";
 #endif

@@ -1,8 +1,9 @@
 #pragma once
 // The quick record test laid out for whole runs of records: the legal bytes
-// of every position of a record, repeated over a stripe of
+// of every position of a record, repeated over a stripe of a multiple of
 // lcm(record length, 32) bytes, so that a stripe is tested in whole vectors
-// without regard to where records begin. A record the stripe screen calls
+// without regard to where records begin; the first illegal byte names the
+// first doubtful record. A record the stripe screen calls
 // sound passes the full test (CheckRecord) with no damage and no bit set;
 // every other record is doubtful and goes to the full test, which decides.
 #include <cstdint>
@@ -32,11 +33,9 @@ class StripeScreen {
   static const char* Kernel();
 
  private:
-  bool RecordSound(const uint8_t* record, uint32_t indexInStripe) const;
-
   bool usable_ = false;
   uint32_t length_ = 0;
-  uint32_t stripeBytes_ = 0;  // a multiple of 32 and of the record length
+  uint32_t stripeBytes_ = 0;  // a multiple of 32 and of the record length, or one record
   uint32_t perStripe_ = 0;
   // Per stripe position: legal when (b - low) mod 256 <= span, or b is
   // extra1 or extra2, or (where fold is 0xFF) b | 0x20 is one of foldSet.
