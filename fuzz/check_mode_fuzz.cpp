@@ -130,6 +130,45 @@ uint32_t PlainRecordPass(Program& p) {
   return p.DamageFlags & ~(DeletedSeen | NoMemoFile);
 }
 
+// Every record of the table that the stripe screen calls sound, in runs of
+// `run` records, must pass the per-record quick test and the full test; and
+// every record those pass with a space as its deletion flag must be called
+// sound.
+void CompareScreens(Program& p, const std::vector<uint8_t>& table, uint32_t run) {
+  const DbfHeader& header = p.file.workingHeader;
+  const RecordRules& rules = CheckRecordRules(p);
+  const uint32_t length = header.recordLength;
+  if (!p.State(HeaderValid) || length == 0 || header.headerLength >= table.size()) return;
+  const StripeScreen screen(rules);
+  const uint32_t records = static_cast<uint32_t>(std::min<uint64_t>(header.recordCount,
+                                                                    (table.size() - header.headerLength) / length));
+  // A copy of its own, repeated so that stripes of many records are whole.
+  std::vector<uint8_t> bytes;
+  for (int copy = 0; copy < 8; ++copy)
+    bytes.insert(bytes.end(), table.begin() + header.headerLength,
+                 table.begin() + header.headerLength + size_t{records} * length);
+  const uint32_t total = records * 8;
+  run = std::max<uint32_t>(run, 1);
+  for (uint32_t start = 0; start < total; start += run) {
+    const uint32_t n = std::min(run, total - start);
+    const uint8_t* at = bytes.data() + size_t{start} * length;
+    std::vector<bool> doubtful(n, !screen.usable());
+    for (uint32_t i = screen.NextDoubtful(at, n, 0); i < n; i = screen.NextDoubtful(at, n, i + 1)) doubtful[i] = true;
+    for (uint32_t i = 0; i < n; ++i) {
+      const uint8_t* record = at + size_t{i} * length;
+      const bool quick = rules.quickUsable && record[0] == ' ' && QuickRecordPass(rules, record);
+      const bool calledSound = !doubtful[i];
+      p.DamageFlags = 0;
+      const bool full = CheckRecord(p, record) == 0 && !(p.DamageFlags & (DeletedSeen | EofInRecords));
+      if (calledSound != quick || (calledSound && !full)) {
+        std::fprintf(stderr, "stripe screen differs at record %u: screen %d quick %d full %d\n", start + i,
+                     calledSound, quick, full);
+        std::abort();
+      }
+    }
+  }
+}
+
 void CompareRecordPasses(const std::vector<uint8_t>& table, const std::vector<uint8_t>* memo, uint8_t switchBits,
                          size_t chunkSize) {
   Tables drive(table, memo);
@@ -168,45 +207,6 @@ void CompareRecordPasses(const std::vector<uint8_t>& table, const std::vector<ui
     std::fprintf(stderr, "record passes differ: buffered %08x flags %08x \"%s\", plain %08x flags %08x \"%s\"\n",
                  buffered, bufferedFlags, bufferedOut.c_str(), plain, p.DamageFlags, drive.console.c_str());
     std::abort();
-  }
-}
-
-// Every record of the table that the stripe screen calls sound, in runs of
-// `run` records, must pass the per-record quick test and the full test; and
-// every record those pass with a space as its deletion flag must be called
-// sound.
-void CompareScreens(Program& p, const std::vector<uint8_t>& table, uint32_t run) {
-  const DbfHeader& header = p.file.workingHeader;
-  const RecordRules& rules = CheckRecordRules(p);
-  const uint32_t length = header.recordLength;
-  if (!p.State(HeaderValid) || length == 0 || header.headerLength >= table.size()) return;
-  const StripeScreen screen(rules);
-  const uint32_t records = static_cast<uint32_t>(std::min<uint64_t>(header.recordCount,
-                                                                    (table.size() - header.headerLength) / length));
-  // A copy of its own, repeated so that stripes of many records are whole.
-  std::vector<uint8_t> bytes;
-  for (int copy = 0; copy < 8; ++copy)
-    bytes.insert(bytes.end(), table.begin() + header.headerLength,
-                 table.begin() + header.headerLength + size_t{records} * length);
-  const uint32_t total = records * 8;
-  run = std::max<uint32_t>(run, 1);
-  for (uint32_t start = 0; start < total; start += run) {
-    const uint32_t n = std::min(run, total - start);
-    const uint8_t* at = bytes.data() + size_t{start} * length;
-    std::vector<bool> doubtful(n, !screen.usable());
-    for (uint32_t i = screen.NextDoubtful(at, n, 0); i < n; i = screen.NextDoubtful(at, n, i + 1)) doubtful[i] = true;
-    for (uint32_t i = 0; i < n; ++i) {
-      const uint8_t* record = at + size_t{i} * length;
-      const bool quick = rules.quickUsable && record[0] == ' ' && QuickRecordPass(rules, record);
-      const bool calledSound = !doubtful[i];
-      p.DamageFlags = 0;
-      const bool full = CheckRecord(p, record) == 0 && !(p.DamageFlags & (DeletedSeen | EofInRecords));
-      if (calledSound != quick || (calledSound && !full)) {
-        std::fprintf(stderr, "stripe screen differs at record %u: screen %d quick %d full %d\n", start + i,
-                     calledSound, quick, full);
-        std::abort();
-      }
-    }
   }
 }
 

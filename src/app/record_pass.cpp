@@ -19,7 +19,8 @@ namespace {
 // Mapped windows of this size keep the peak memory of the pass small while
 // the cost of making a mapping stays small against reading its bytes.
 constexpr uint32_t kMappingWindow = 8u << 20;
-// Below this the stripes cost more to lay out than they save.
+// Below this the stripes cost more to lay out than they save, and a mapping
+// more to make than a read of the same bytes.
 constexpr uint64_t kStripeWorthBytes = 256u << 10;
 
 // Which records of a run may be sound: the stripe screen on large tables,
@@ -185,7 +186,7 @@ uint32_t CheckModeRecordPass(Program& p, RecordPassBuffers& buffers) {
   Progress progress{count, 0};
   uint32_t offset = header.headerLength;
   std::optional<bool> endMark;
-  TestMapped(p, screen, length, buffers, offset, progress, endMark);
+  if (uint64_t{count} * length >= kStripeWorthBytes) TestMapped(p, screen, length, buffers, offset, progress, endMark);
   if (progress.damage) return progress.damage;
   if (progress.recordsLeft > 0) TestRead(p, screen, length, buffers, offset, progress, endMark);
   if (progress.damage) return progress.damage;

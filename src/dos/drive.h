@@ -33,6 +33,9 @@ class DriveFile {
   }
   // Makes sure every write has reached the drive.
   virtual int Close() = 0;
+  // Drops whatever the file holds back from earlier reads: the program has
+  // written to a file (maybe this one under another handle).
+  virtual void Forget() {}
 };
 
 class Drive {

@@ -182,6 +182,7 @@ int DriveTable::Open(std::string_view path, OpenMode mode, DosHandle& handle) {
 }
 
 int DriveTable::Create(std::string_view path, DosHandle& handle) {
+  ForgetReads();
   char letter = 0;
   DrivePath resolved;
   if (int r = Resolve(path, true, letter, resolved)) return r;
@@ -212,6 +213,7 @@ int DriveTable::Write(DosHandle handle, std::span<const uint8_t> buffer, uint32_
   OpenFile* open = Lookup(handle);
   if (!open) return kDosInvalidHandle;
   if (!open->writable) return kDosAccessDenied;
+  ForgetReads();
   if (buffer.empty()) return NoteResult(open->file->SetSize(open->position));
   // A file cannot grow past what a 32-bit size describes: the rest is not written.
   const uint64_t room = 0xFFFFFFFFull - open->position;
@@ -242,7 +244,12 @@ int DriveTable::Close(DosHandle handle) {
   return NoteResult(result);
 }
 
+void DriveTable::ForgetReads() {
+  for (auto& [handle, open] : files_) open.file->Forget();
+}
+
 int DriveTable::Delete(std::string_view path) {
+  ForgetReads();
   char letter = 0;
   DrivePath resolved;
   if (int r = Resolve(path, false, letter, resolved)) return r;

@@ -74,6 +74,8 @@ class DriveTable : public Dos {
   // `lastMayBeNew` the final name need not exist yet.
   int Resolve(std::string_view path, bool lastMayBeNew, char& letter, DrivePath& resolved);
   int NoteResult(int result);
+  // After a write of any kind, no open file may answer from bytes read before.
+  void ForgetReads();
   OpenFile* Lookup(DosHandle handle);
   int SectorAccess(char drive, uint32_t sector, uint16_t count, bool extended, Drive*& target);
 

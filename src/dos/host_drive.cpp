@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <string_view>
 #include <ctime>
@@ -54,10 +55,17 @@ class HostMapping : public FileMapping {
 
 class HostFile : public DriveFile {
  public:
-  explicit HostFile(int fd) : fd_(fd) {}
+  HostFile(int fd, bool readOnly) : fd_(fd), readOnly_(readOnly) {}
   ~HostFile() override { Close(); }
 
   int Read(uint32_t offset, std::span<uint8_t> buffer, uint32_t& count) override {
+    if (readOnly_ && buffer.size() <= kSmallRead) return ReadAhead(offset, buffer, count);
+    return ReadThrough(offset, buffer, count);
+  }
+
+  void Forget() override { aheadHeld_ = 0; }
+
+  int ReadThrough(uint32_t offset, std::span<uint8_t> buffer, uint32_t& count) {
     count = 0;
     while (count < buffer.size()) {
       const ssize_t got = ::pread(fd_, buffer.data() + count, buffer.size() - count, offset + count);
@@ -72,6 +80,7 @@ class HostFile : public DriveFile {
   }
 
   int Write(uint32_t offset, std::span<const uint8_t> buffer, uint32_t& count) override {
+    Forget();
     count = 0;
     while (count < buffer.size()) {
       const ssize_t put = ::pwrite(fd_, buffer.data() + count, buffer.size() - count, offset + count);
@@ -86,6 +95,7 @@ class HostFile : public DriveFile {
   }
 
   int SetSize(uint32_t size) override {
+    Forget();
     return ::ftruncate(fd_, size) == 0 ? kDosOk : ErrnoToDos(errno);
   }
 
@@ -115,6 +125,7 @@ class HostFile : public DriveFile {
   }
 
   int Close() override {
+    Forget();
     if (fd_ < 0) return kDosOk;
     const int result = ::close(fd_);
     fd_ = -1;
@@ -122,7 +133,31 @@ class HostFile : public DriveFile {
   }
 
  private:
+  // Small reads (a header, then its descriptors one by one) are served from
+  // one read of the block they start; larger ones go straight to the file.
+  static constexpr size_t kSmallRead = 256;
+  static constexpr size_t kAhead = 4096;
+
+  int ReadAhead(uint32_t offset, std::span<uint8_t> buffer, uint32_t& count) {
+    const bool held = offset >= aheadOffset_ && offset + buffer.size() <= uint64_t{aheadOffset_} + aheadHeld_;
+    if (!held) {
+      aheadHeld_ = 0;
+      uint32_t got = 0;
+      if (const int r = ReadThrough(offset, std::span(ahead_), got)) return r;
+      aheadOffset_ = offset;
+      aheadHeld_ = got;
+    }
+    const size_t from = offset - aheadOffset_;
+    count = static_cast<uint32_t>(std::min<size_t>(buffer.size(), aheadHeld_ - std::min<size_t>(from, aheadHeld_)));
+    std::copy_n(ahead_.begin() + static_cast<long>(from), count, buffer.begin());
+    return kDosOk;
+  }
+
   int fd_;
+  bool readOnly_;
+  std::array<uint8_t, kAhead> ahead_{};
+  uint32_t aheadOffset_ = 0;
+  uint32_t aheadHeld_ = 0;
 };
 
 }  // namespace
@@ -223,7 +258,7 @@ int HostDrive::Open(const DrivePath& file, OpenMode mode, std::unique_ptr<DriveF
     ::close(fd);
     return kDosFileTooLarge;
   }
-  out = std::make_unique<HostFile>(fd);
+  out = std::make_unique<HostFile>(fd, mode == OpenMode::kRead);
   return kDosOk;
 }
 
@@ -231,7 +266,7 @@ int HostDrive::Create(const DrivePath& file, std::unique_ptr<DriveFile>& out) {
   const std::string path = HostPath(file);
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return ErrnoToDos(errno);
-  out = std::make_unique<HostFile>(fd);
+  out = std::make_unique<HostFile>(fd, false);
   return kDosOk;
 }
 
