@@ -189,8 +189,7 @@ void CompareRecordPasses(const std::vector<uint8_t>& table, const std::vector<ui
   const uint32_t before = p.DamageFlags;
   CompareScreens(p, table, static_cast<uint32_t>(chunkSize / 7));
   p.DamageFlags = before;
-  // Small chunks, so that chunk boundaries fall anywhere in the records and
-  // the quick test runs on the helper thread.
+  // Small chunks, so that chunk boundaries fall anywhere in the records.
   RecordPassBuffers buffers(chunkSize);
   drive.console.clear();
   const uint32_t buffered = CheckModeRecordPass(p, buffers);

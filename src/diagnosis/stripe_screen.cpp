@@ -134,17 +134,19 @@ Kernel PickKernel() {
   return __builtin_cpu_supports("avx2") ? Avx2FirstIllegal : Sse2FirstIllegal;
 }
 
-const Kernel kKernel = PickKernel();
+const Kernel kWidest = PickKernel();
 
-uint32_t FirstIllegal(const Pattern& q, const uint8_t* data, uint32_t n) {
-  if (n >= kVector) return kKernel(q, data, n);
+uint32_t FirstIllegal(const Pattern& q, const uint8_t* data, uint32_t n, bool widest) {
+  if (n >= kVector && widest) return kWidest(q, data, n);
   if (n >= 16) return Sse2FirstIllegal(q, data, n);
   return ScalarFirstIllegal(q, data, n);
 }
 
 #else
 
-uint32_t FirstIllegal(const Pattern& q, const uint8_t* data, uint32_t n) { return ScalarFirstIllegal(q, data, n); }
+uint32_t FirstIllegal(const Pattern& q, const uint8_t* data, uint32_t n, bool) {
+  return ScalarFirstIllegal(q, data, n);
+}
 
 #endif
 
@@ -171,7 +173,8 @@ void SplitExactSet(const ClassTable& table, uint8_t foldSet[4], uint8_t raw[2], 
 
 }  // namespace
 
-StripeScreen::StripeScreen(const RecordRules& rules) : length_(rules.recordLength) {
+StripeScreen::StripeScreen(const RecordRules& rules, bool widestVectors)
+    : widest_(widestVectors), length_(rules.recordLength) {
   if (!rules.quickUsable || length_ == 0) return;
   const uint32_t lcm = std::lcm(length_, kVector);
   stripeBytes_ = lcm > kLongestStripe ? length_ : lcm * ((kShortestStripe + lcm - 1) / lcm);
@@ -235,19 +238,11 @@ uint32_t StripeScreen::NextDoubtful(const uint8_t* bytes, uint32_t records, uint
     const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(stripeBytes_ - inStripe, end - at));
     const Pattern q{&low_[inStripe], &span_[inStripe], &extra1_[inStripe], &extra2_[inStripe], &fold_[inStripe],
                     foldSet_, anyFold_};
-    const uint32_t bad = FirstIllegal(q, bytes + at, n);
+    const uint32_t bad = FirstIllegal(q, bytes + at, n, widest_);
     if (bad < n) return static_cast<uint32_t>((at + bad) / length_);
     at += n;
   }
   return records;
-}
-
-const char* StripeScreen::Kernel() {
-#ifdef VORNHELM_X86
-  return kKernel == Avx2FirstIllegal ? "avx2" : "sse2";
-#else
-  return "scalar";
-#endif
 }
 
 }  // namespace vornhelm

@@ -17,7 +17,9 @@ class StripeScreen {
  public:
   // Built from the quick ranges of compiled rules (a subset of what the full
   // test accepts); a record is sound only with a space as its deletion flag.
-  explicit StripeScreen(const RecordRules& rules);
+  // The widest vectors the processor has are used (AVX2), unless
+  // `widestVectors` is false (SSE2, which every x86-64 processor has).
+  explicit StripeScreen(const RecordRules& rules, bool widestVectors = true);
 
   // False when the rules leave everything to the full test.
   bool usable() const { return usable_; }
@@ -29,10 +31,8 @@ class StripeScreen {
   // when there is none.
   uint32_t NextDoubtful(const uint8_t* bytes, uint32_t records, uint32_t from) const;
 
-  // The vector code in use: "avx2", "sse2" or "scalar".
-  static const char* Kernel();
-
  private:
+  bool widest_ = true;
   bool usable_ = false;
   uint32_t length_ = 0;
   uint32_t stripeBytes_ = 0;  // a multiple of 32 and of the record length, or one record

@@ -92,13 +92,14 @@ TEST_F(StripeScreenCase, AgreesWithTheRecordTestsOverRandomAndDamagedRecords) {
     Use(layout);
     const RecordRules& rules = CheckRecordRules(t.p);
     const uint32_t length = rules.recordLength;
-    const StripeScreen stripes(rules);
-    ASSERT_TRUE(stripes.usable());
-    EXPECT_EQ(stripes.stripeBytes() % length, 0u);
+    const StripeScreen widest(rules), sse2(rules, false);
+    ASSERT_TRUE(widest.usable());
+    EXPECT_EQ(widest.stripeBytes() % length, 0u);
+    const uint32_t perStripe = widest.recordsPerStripe();
 
     // A few stripes' worth, one record in eight damaged in one byte; one
     // byte in front so that no load is aligned.
-    const uint32_t records = 5 * stripes.recordsPerStripe() + 7;
+    const uint32_t records = 5 * perStripe + 7;
     std::vector<uint8_t> storage(1 + size_t{records} * length);
     uint8_t* bytes = storage.data() + 1;
     std::vector<bool> quick(records);
@@ -110,13 +111,15 @@ TEST_F(StripeScreenCase, AgreesWithTheRecordTestsOverRandomAndDamagedRecords) {
       quick[i] = bytes[size_t{i} * length] == ' ' && QuickRecordPass(rules, bytes + size_t{i} * length);
     }
 
-    // Whole runs of records, cut at varying records as chunks of a pass are.
-    for (const uint32_t chunk : {records, 1u, 3u, stripes.recordsPerStripe() + 1, 2 * stripes.recordsPerStripe()}) {
+    // Whole runs of records, cut at varying records as chunks of a pass
+    // are, through either vector width.
+    for (const uint32_t chunk : {records, 1u, 3u, perStripe + 1, 2 * perStripe, 2 * perStripe + 1})
+    for (const StripeScreen* stripes : {&widest, &sse2}) {
       std::vector<bool> doubtful(records, false);
       for (uint32_t start = 0; start < records; start += chunk) {
         const uint32_t n = std::min(chunk, records - start);
-        for (uint32_t i = stripes.NextDoubtful(bytes + size_t{start} * length, n, 0); i < n;
-             i = stripes.NextDoubtful(bytes + size_t{start} * length, n, i + 1))
+        for (uint32_t i = stripes->NextDoubtful(bytes + size_t{start} * length, n, 0); i < n;
+             i = stripes->NextDoubtful(bytes + size_t{start} * length, n, i + 1))
           doubtful[start + i] = true;
       }
       for (uint32_t i = 0; i < records; ++i) {
@@ -137,7 +140,7 @@ TEST_F(StripeScreenCase, EveryByteValueAtEveryPositionIsSoundOnlyWhereTheFullTes
     Use(layout);
     const RecordRules& rules = CheckRecordRules(t.p);
     const uint32_t length = rules.recordLength;
-    const StripeScreen stripes(rules);
+    const StripeScreen widest(rules), sse2(rules, false);
     std::mt19937 rng(7);
     std::string record = SoundRecord(layout.fields, rng);
     ASSERT_EQ(record.size(), length);
@@ -147,7 +150,9 @@ TEST_F(StripeScreenCase, EveryByteValueAtEveryPositionIsSoundOnlyWhereTheFullTes
         std::string r = record;
         r[at] = static_cast<char>(b);
         const auto* p = reinterpret_cast<const uint8_t*>(r.data());
-        if (stripes.NextDoubtful(p, 1, 0) == 0) continue;
+        const bool sound = widest.NextDoubtful(p, 1, 0) == 1;
+        ASSERT_EQ(sse2.NextDoubtful(p, 1, 0) == 1, sound) << "byte " << b << " at " << at;
+        if (!sound) continue;
         ASSERT_TRUE(FullySound(p)) << "byte " << b << " at " << at;
       }
     }
