@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "app/ambiguous_name.h"
 #include "app/batch_disk_check.h"
 #include "app/headless_diagnosis.h"
 #include "app/headless_ui.h"
@@ -204,7 +205,13 @@ void BatchRun::Expand(const std::vector<std::string>& arguments) {
     const PathParts parts = SplitPath(spec);
     FindState find;
     FoundFile found;
-    if (dos_.FindFirst(spec, find, found) != kDosOk) {
+    const int looked = dos_.FindFirst(spec, find, found);
+    if (looked == kDosAmbiguousName) {
+      Error(AmbiguousNameText(spec, find));
+      ++missing_;
+      continue;
+    }
+    if (looked != kDosOk) {
       Error(spec + ": no such file");
       ++missing_;
       continue;

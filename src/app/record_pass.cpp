@@ -2,157 +2,173 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <span>
-#include <system_error>
 
-#include "program/program.h"
-#include "app/helper_thread.h"
 #include "diagnosis/record_rules.h"
 #include "diagnosis/record_tests.h"
+#include "diagnosis/stripe_screen.h"
+#include "dos/file_mapping.h"
+#include "program/program.h"
 
 namespace vornhelm {
 
 namespace {
 
-// How many doubtful records the quick test lists per chunk before it leaves
-// the rest of the chunk to the full test; keeps the list small whatever the
-// record length.
-constexpr size_t kFullTestListSize = 4096;
+// Mapped windows of this size keep the peak memory of the pass small while
+// the cost of making a mapping stays small against reading its bytes.
+constexpr uint32_t kMappingWindow = 8u << 20;
+// Below this the stripes cost more to lay out than they save, and a mapping
+// more to make than a read of the same bytes.
+constexpr uint64_t kStripeWorthBytes = 256u << 10;
 
-// Reads the data area chunk by chunk; each chunk begins with the partial
-// record the one before ended with, so records are whole and in order.
-class ChunkReader {
+// Which records of a run may be sound: the stripe screen on large tables,
+// the per-record quick test on small ones.
+class Screen {
  public:
-  ChunkReader(Dos& dos, DosHandle handle, uint32_t count, uint32_t length)
-      : dos_(dos), handle_(handle), length_(length), recordsLeft_(count),
-        stillNeeded_(uint64_t{count} * length + 1) {}  // the records and the end-of-file mark
-
-  // Fills `into` with what follows `before` (null for the first chunk).
-  // False when it holds no whole record: the records are all read, or the
-  // file (or a read) ended first.
-  bool Fill(RecordChunk& into, const RecordChunk* before) {
-    size_t carry = 0;
-    if (before) {
-      const size_t used = size_t{before->records} * length_;
-      carry = before->held - used;
-      std::memcpy(into.bytes.data(), before->bytes.data() + used, carry);
-    }
-    const size_t room = std::min<uint64_t>(into.bytes.size() - carry, stillNeeded_);
-    uint32_t got = 0;
-    if (room > 0 && dos_.Read(handle_, std::span(into.bytes).subspan(carry, room), got) != kDosOk) got = 0;
-    stillNeeded_ -= got;
-    into.held = carry + got;
-    // Records of length 0 take no bytes: all of them are whole at once.
-    const uint64_t whole = length_ == 0 ? recordsLeft_ : into.held / length_;
-    into.records = static_cast<uint32_t>(std::min<uint64_t>(whole, recordsLeft_));
-    recordsLeft_ -= into.records;
-    return into.records > 0;
+  Screen(const RecordRules& rules, uint64_t dataBytes) : rules_(rules) {
+    if (dataBytes >= kStripeWorthBytes && rules.quickUsable) stripes_.emplace(rules);
   }
 
-  uint32_t recordsLeft() const { return recordsLeft_; }
+  uint32_t NextDoubtful(const uint8_t* bytes, uint32_t records, uint32_t from) const {
+    if (stripes_) return stripes_->NextDoubtful(bytes, records, from);
+    const uint32_t length = rules_.recordLength;
+    for (uint32_t i = from; i < records; ++i) {
+      const uint8_t* record = bytes + size_t{i} * length;
+      if (!rules_.quickUsable || record[0] != ' ' || !QuickRecordPass(rules_, record)) return i;
+    }
+    return records;
+  }
 
  private:
-  Dos& dos_;
-  DosHandle handle_;
-  uint32_t length_;
-  uint32_t recordsLeft_;
-  uint64_t stillNeeded_;
+  const RecordRules& rules_;
+  std::optional<StripeScreen> stripes_;
 };
 
-const uint8_t* RecordAt(const RecordChunk& c, uint32_t index, uint32_t length) {
-  return c.bytes.data() + size_t{index} * length;
-}
+// Where the pass stands: the records still to test and the damage found.
+struct Progress {
+  uint32_t recordsLeft = 0;
+  uint32_t damage = 0;
+};
 
-bool PassesQuickTest(const RecordRules& rules, const uint8_t* record) {
-  return rules.quickUsable && record[0] == ' ' && QuickRecordPass(rules, record);
-}
+// Tests `records` whole records at `bytes`; each doubtful one through `copy`
+// when `copyFirst` (mapped bytes may vanish under the full test).
+// `done` counts the records settled, for a caller that is cut short.
+struct RunOfRecords {
+  Program* p;
+  const Screen* screen;
+  const uint8_t* bytes;
+  uint32_t records;
+  uint32_t length;
+  uint8_t* copy;  // null: test in place
+  uint32_t done = 0;
+  uint32_t damage = 0;
+};
 
-// Lists the records the quick test cannot pass. Touches nothing but the
-// chunk, so that it can run beside the reading.
-void QuickTest(const RecordRules& rules, RecordChunk& c) {
-  const uint32_t length = rules.recordLength;
-  c.needFullTest.clear();
-  uint32_t i = 0;
-  for (; i < c.records; ++i) {
-    if (PassesQuickTest(rules, RecordAt(c, i, length))) continue;
-    if (c.needFullTest.size() == kFullTestListSize) break;
-    c.needFullTest.push_back(i);
+void TestRun(void* context) {
+  auto& run = *static_cast<RunOfRecords*>(context);
+  for (uint32_t i = run.screen->NextDoubtful(run.bytes, run.records, run.done); i < run.records;
+       i = run.screen->NextDoubtful(run.bytes, run.records, run.done)) {
+    run.done = i;
+    const uint8_t* record = run.bytes + size_t{i} * run.length;
+    if (run.copy) record = static_cast<const uint8_t*>(std::memcpy(run.copy, record, run.length));
+    if ((run.damage = CheckRecord(*run.p, record)) != 0) return;
+    run.done = i + 1;
   }
-  c.quickTested = i;
+  run.done = run.records;
 }
 
-// The full test of the listed records, in file order, then of the records
-// the quick test did not reach: the damage of the first damaged one, or 0.
-uint32_t FullTest(Program& p, const RecordRules& rules, const RecordChunk& c) {
-  const uint32_t length = rules.recordLength;
-  for (const uint32_t i : c.needFullTest)
-    if (const uint32_t damage = CheckRecord(p, RecordAt(c, i, length))) return damage;
-  for (uint32_t i = c.quickTested; i < c.records; ++i) {
-    const uint8_t* record = RecordAt(c, i, length);
-    if (PassesQuickTest(rules, record)) continue;
-    if (const uint32_t damage = CheckRecord(p, record)) return damage;
-  }
-  return 0;
+// The end-of-file mark after the last record, read at `offset`.
+bool EndMarkAt(Dos& dos, DosHandle handle, uint32_t offset) {
+  uint32_t position = 0, got = 0;
+  uint8_t mark = 0;
+  return dos.Seek(handle, offset, SeekFrom::kStart, position) == kDosOk &&
+         dos.Read(handle, std::span(&mark, 1), got) == kDosOk && got == 1 && mark == kEofMark;
 }
 
-// Tests every record: the damage of the first damaged one, or 0 with
-// DataAreaShort set when the records end early. Each chunk is quick-tested
-// (on the helper when there is one) while the next is read.
-uint32_t TestRecords(Program& p, const RecordRules& rules, ChunkReader& reader,
-                     RecordPassBuffers& buffers, HelperThread* helper) {
-  auto startQuickTest = [&](RecordChunk& c) {
-    if (helper) helper->Start([&rules, &c] { QuickTest(rules, c); });
-    else QuickTest(rules, c);
-  };
-  auto awaitQuickTest = [&] {
-    if (helper) helper->Wait();
-  };
-  RecordChunk* current = &buffers.chunk(0);
-  RecordChunk* next = &buffers.chunk(1);
-  bool more = reader.Fill(*current, nullptr);
-  if (more) startQuickTest(*current);
-  while (more) {
-    more = reader.Fill(*next, current);
-    awaitQuickTest();
-    if (more) startQuickTest(*next);
-    if (const uint32_t damage = FullTest(p, rules, *current)) {
-      if (more) awaitQuickTest();
-      return damage;
+// True when the file still holds `end` bytes.
+bool StillHeld(Dos& dos, DosHandle handle, uint64_t end) {
+  uint32_t size = 0, position = 0;
+  return dos.Seek(handle, 0, SeekFrom::kEnd, size) == kDosOk && size >= end &&
+         dos.Seek(handle, 0, SeekFrom::kStart, position) == kDosOk;
+}
+
+// Tests records in place through mapped windows from `offset` on, for as
+// long as the drive maps them and the file holds them. Leaves `offset` and
+// `progress` where the reads must take over; sets `endMark` when the pass
+// ended there.
+void TestMapped(Program& p, const Screen& screen, uint32_t length, RecordPassBuffers& buffers, uint32_t& offset,
+                Progress& progress, std::optional<bool>& endMark) {
+  const DosHandle handle = p.file.inputHandle;
+  while (progress.recordsLeft > 0 && length > 0) {
+    const uint64_t wanted = uint64_t{progress.recordsLeft} * length + 1;  // and the mark
+    const uint32_t window = static_cast<uint32_t>(std::min<uint64_t>(std::max(kMappingWindow, length), wanted));
+    std::unique_ptr<FileMapping> mapping;
+    if (p.dos.MapForRead(handle, offset, window, mapping) != kDosOk) return;
+    const std::span<const uint8_t> bytes = mapping->bytes();
+    RunOfRecords run{&p, &screen, bytes.data(),
+                     static_cast<uint32_t>(std::min<uint64_t>(progress.recordsLeft, bytes.size() / length)), length,
+                     buffers.record().data()};
+    if (run.records == 0) return;  // the file ends inside the next record
+    const bool whole = RunOverMappedBytes(TestRun, &run);
+    offset += run.done * length;
+    progress.recordsLeft -= run.done;
+    // A file cut short reads as zeros up to the end of its last page: a
+    // record it no longer holds whole is left to the reads, which find it short.
+    if (run.damage && !StillHeld(p.dos, handle, uint64_t{offset} + length)) {
+      run.damage = 0;
+      p.DamageFlags &= ~RecordDamageMask;
     }
-    std::swap(current, next);
+    if (run.damage || !whole) {
+      progress.damage = run.damage;
+      return;
+    }
+    if (progress.recordsLeft == 0)
+      endMark = bytes.size() > size_t{run.records} * length ? bytes[size_t{run.records} * length] == kEofMark
+                                                            : EndMarkAt(p.dos, handle, offset);
   }
-  if (reader.recordsLeft() > 0) {
-    p.DamageFlags |= DataAreaShort;
-    return 0;
+}
+
+// Tests the records left through reads in chunks from `offset` on; each
+// chunk begins with the partial record the one before ended with.
+void TestRead(Program& p, const Screen& screen, uint32_t length, RecordPassBuffers& buffers, uint32_t offset,
+              Progress& progress, std::optional<bool>& endMark) {
+  const DosHandle handle = p.file.inputHandle;
+  uint32_t position = 0;
+  p.dos.Seek(handle, offset, SeekFrom::kStart, position);
+  std::vector<uint8_t>& chunk = buffers.chunk();
+  uint64_t stillNeeded = uint64_t{progress.recordsLeft} * length + 1;  // the records and the mark
+  size_t held = 0;
+  while (true) {
+    const size_t room = static_cast<size_t>(std::min<uint64_t>(chunk.size() - held, stillNeeded));
+    uint32_t got = 0;
+    if (room > 0 && p.dos.Read(handle, std::span(chunk).subspan(held, room), got) != kDosOk) got = 0;
+    stillNeeded -= got;
+    held += got;
+    // Records of length 0 take no bytes: all of them are whole at once.
+    const uint32_t records =
+        static_cast<uint32_t>(std::min<uint64_t>(length == 0 ? progress.recordsLeft : held / length, progress.recordsLeft));
+    if (records == 0) break;
+    RunOfRecords run{&p, &screen, chunk.data(), records, length, nullptr};
+    TestRun(&run);
+    progress.recordsLeft -= records;
+    if ((progress.damage = run.damage) != 0) return;
+    const size_t used = size_t{records} * length;
+    std::memmove(chunk.data(), chunk.data() + used, held - used);
+    held -= used;
   }
-  // `current` now holds what followed the last record: the end-of-file mark, if any.
-  if (current->held == 0 || current->bytes[0] != kEofMark)
-    p.dos.ConsoleWrite("Warning: No DBF end of file marker present in file,");
-  return 0;
+  // With every record read, what is held now is what followed the last one.
+  if (progress.recordsLeft == 0) endMark = held > 0 && chunk[0] == kEofMark;
 }
 
 }  // namespace
 
-RecordPassBuffers::RecordPassBuffers(size_t chunkSize) : chunkSize_(chunkSize) { Reserve(chunkSize); }
+RecordPassBuffers::RecordPassBuffers(size_t chunkSize) : chunkSize_(chunkSize) { Reserve(chunkSize, 1); }
 
-RecordPassBuffers::~RecordPassBuffers() = default;
-
-void RecordPassBuffers::Reserve(size_t bytes) {
-  for (RecordChunk& c : chunks_) {
-    if (c.bytes.size() < bytes) c.bytes.assign(bytes, 0);
-    c.needFullTest.reserve(kFullTestListSize);
-  }
-}
-
-HelperThread* RecordPassBuffers::Helper() {
-  if (!helper_ && !helperFailed_) {
-    try {
-      helper_ = std::make_unique<HelperThread>();
-    } catch (const std::system_error&) {
-      helperFailed_ = true;  // the pass runs on this thread alone
-    }
-  }
-  return helper_.get();
+void RecordPassBuffers::Reserve(size_t bytes, size_t recordLength) {
+  if (chunk_.size() < bytes) chunk_.assign(bytes, 0);
+  if (record_.size() < recordLength) record_.assign(recordLength, 0);
 }
 
 uint32_t CheckModeRecordPass(Program& p, RecordPassBuffers& buffers) {
@@ -163,20 +179,22 @@ uint32_t CheckModeRecordPass(Program& p, RecordPassBuffers& buffers) {
   const uint32_t count = header.recordCount;
   if (count == 0) return 0;
   const uint32_t length = header.recordLength;
-  const DosHandle handle = p.file.inputHandle;
-  uint32_t position = 0;
-  p.dos.Seek(handle, header.headerLength, SeekFrom::kStart, position);
 
   // A chunk always has room for a carried partial record and a whole one.
-  buffers.Reserve(std::max<size_t>(buffers.chunkSize(), 2 * size_t{length} + 1));
-  // A copy of its own, so the helper reads nothing the full test might change.
-  const RecordRules rules = CheckRecordRules(p);
-  const bool worthAHelper = rules.quickUsable && uint64_t{count} * length > buffers.chunkSize();
-  ChunkReader reader(p.dos, handle, count, length);
-  if (const uint32_t damage = TestRecords(p, rules, reader, buffers, worthAHelper ? buffers.Helper() : nullptr))
-    return damage;
+  buffers.Reserve(std::max<size_t>(buffers.chunkSize(), 2 * size_t{length} + 1), std::max<size_t>(length, 1));
+  const Screen screen(CheckRecordRules(p), uint64_t{count} * length);
+  Progress progress{count, 0};
+  uint32_t offset = header.headerLength;
+  std::optional<bool> endMark;
+  if (uint64_t{count} * length >= kStripeWorthBytes) TestMapped(p, screen, length, buffers, offset, progress, endMark);
+  if (progress.damage) return progress.damage;
+  if (progress.recordsLeft > 0) TestRead(p, screen, length, buffers, offset, progress, endMark);
+  if (progress.damage) return progress.damage;
+  if (progress.recordsLeft > 0) p.DamageFlags |= DataAreaShort;
+  else if (!endMark.value_or(false)) p.dos.ConsoleWrite("Warning: No DBF end of file marker present in file,");
   if (p.dos.CriticalError()) p.DamageFlags |= DataAreaShort;
-  p.dos.Seek(handle, 0, SeekFrom::kStart, position);
+  uint32_t position = 0;
+  p.dos.Seek(p.file.inputHandle, 0, SeekFrom::kStart, position);
   return p.DamageFlags & ~(DeletedSeen | NoMemoFile);
 }
 

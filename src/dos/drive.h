@@ -6,9 +6,11 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dos/dos.h"
+#include "dos/file_mapping.h"
 
 namespace vornhelm {
 
@@ -24,8 +26,16 @@ class DriveFile {
   virtual int SetSize(uint32_t size) = 0;
   virtual uint32_t Size() = 0;
   virtual int Stamp(uint16_t& date, uint16_t& time) = 0;
+  // Bytes [offset, offset + length) in place; kDosInvalidFunction where the
+  // drive cannot map them (the caller reads them instead).
+  virtual int Map(uint32_t /*offset*/, uint32_t /*length*/, std::unique_ptr<FileMapping>& /*out*/) {
+    return kDosInvalidFunction;
+  }
   // Makes sure every write has reached the drive.
   virtual int Close() = 0;
+  // Drops whatever the file holds back from earlier reads: the program has
+  // written to a file (maybe this one under another handle).
+  virtual void Forget() {}
 };
 
 class Drive {
@@ -35,6 +45,14 @@ class Drive {
   // Every entry of a directory (files and subdirectories, not "." and ".."),
   // in directory order. Fails with kDosPathNotFound for a missing directory.
   virtual int List(const DrivePath& directory, std::vector<FoundFile>& entries) = 0;
+  // The entries of a directory whose names match the DOS wildcard `mask`.
+  virtual int ListMatching(const DrivePath& directory, std::string_view mask, std::vector<FoundFile>& entries);
+  // The entry `name` of a directory: the one spelt exactly so, else the one
+  // whose name differs only in case. kDosFileNotFound when there is none,
+  // kDosAmbiguousName (and the names in `matches`) when several differ only
+  // in case. Backends that can test a name without listing override it.
+  virtual int Lookup(const DrivePath& directory, std::string_view name, FoundFile& found,
+                     std::vector<FoundFile>& matches);
   virtual int Open(const DrivePath& file, OpenMode mode, std::unique_ptr<DriveFile>& out) = 0;
   // Creates the file, or empties an existing one, and opens it read/write.
   virtual int Create(const DrivePath& file, std::unique_ptr<DriveFile>& out) = 0;
@@ -54,5 +72,10 @@ class Drive {
   virtual uint32_t SectorCount() = 0;
   virtual void Reset() {}
 };
+
+// Of `entries`, the one spelt `name` exactly, else the only one that
+// differs from it in case: the rule of Drive::Lookup over a listing.
+int PickEntry(std::vector<FoundFile>& entries, std::string_view name, FoundFile& found,
+              std::vector<FoundFile>& matches);
 
 }  // namespace vornhelm
