@@ -7,8 +7,10 @@
 #include "app/headless_ui.h"
 #include "app/record_pass.h"
 #include "app/switches.h"
+#include "access/working_file.h"
 #include "dbf/data_file_access.h"
 #include "diagnosis/diagnosis.h"
+#include "diagnosis/record_rules.h"
 #include "diagnosis/record_tests.h"
 #include "dos/dos_path.h"
 #include "memo/memo_header.h"
@@ -72,13 +74,16 @@ struct StepResult {
 // The bad records of the open table, by number.
 std::vector<uint32_t> BadRecords(Program& p) {
   std::vector<uint32_t> bad;
+  RecordPassBuffers buffers;
   RecordScanMode mode(p);
   const DbfHeader& h = p.file.workingHeader;
-  ViewGoTo(p, h.headerLength + 1u);
-  for (uint32_t r = 1; r <= h.recordCount; ++r) {
-    if (CheckRecord(p, CurrentRecordBytes(p)) != 0) bad.push_back(r);
-    if (r < h.recordCount && ViewMove(p, h.recordLength) != 0) break;
-  }
+  const RecordRules rules = CheckRecordRules(p);
+  WorkingFile file(p);
+  WalkRecords(file, {h.headerLength, h.recordLength, h.recordCount}, rules, buffers,
+              [&](uint32_t index, const uint8_t* record) {
+                if (CheckRecord(p, record) != 0) bad.push_back(index + 1);
+                return true;
+              });
   return bad;
 }
 

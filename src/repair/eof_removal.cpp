@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "access/working_file.h"
+#include "dbf/window_write_back.h"
 #include "program/program.h"
 #include "repair/record_position.h"
 #include "viewer/view_window.h"
@@ -14,6 +16,9 @@ namespace {
 constexpr int kMessageHeaderInvalid = 39;
 constexpr int kQuestionHeaderRange = 433;
 constexpr int kQuestionToEnd = 434;
+constexpr int kMessageWriteShort = 35;
+// Bytes read per step of the scan: whole records, about this many.
+constexpr uint32_t kScanChunk = 512u << 10;
 
 // File offsets of the first and the last record start to examine.
 struct Range {
@@ -44,41 +49,38 @@ bool ChooseRange(Program& p, Range& range) {
   return true;
 }
 
-// Walks the range a window at a time; each window is written back before the
-// next is loaded.
-uint32_t Scan(Program& p, const Range& range) {
+// Walks the range in large chunks of whole records through the working
+// file, reading each record start once; only the bytes between the first and
+// the last mark replaced in a chunk are written. False after a failed write.
+bool Scan(Program& p, const Range& range, uint32_t& count) {
   const uint32_t length = p.file.workingHeader.recordLength;
-  ViewState& v = p.view;
-  uint32_t count = 0;
-  uint32_t offset = range.first;
-  bool loaded = ViewGoTo(p, offset + 1) == 0;
-  while (loaded) {
-    const uint32_t window = static_cast<uint32_t>(std::min<size_t>(v.dataBuffer.size(), kDataBufferSize));
-    const uint32_t limit = static_cast<uint32_t>(std::min<uint64_t>(window, uint64_t{range.last} - offset + 1));
-    const uint32_t replaced = ReplaceEofMarks(v.dataBuffer, length, limit);
-    if (replaced > 0) p.SetState(BufferDirty);
-    count += replaced;
-    ViewWriteBack(p, true);
-    const uint64_t next = offset + uint64_t{(limit + length - 1) / length} * length;
-    if (next > range.last) break;
-    offset = static_cast<uint32_t>(next);
-    loaded = ViewGoTo(p, offset + 1) == 0;
+  WorkingFile file(p);
+  const uint32_t perChunk = std::max<uint32_t>(1, kScanChunk / length);
+  std::vector<uint8_t> chunk(size_t{perChunk} * length);
+  for (uint64_t offset = range.first; offset <= range.last;) {
+    const uint32_t records = static_cast<uint32_t>(std::min<uint64_t>(perChunk, (range.last - offset) / length + 1));
+    const auto bytes = std::span(chunk).first(size_t{records - 1} * length + 1);
+    const IoResult got = file.Read(static_cast<uint32_t>(offset), bytes);
+    if (!got.ok() || got.count < bytes.size()) break;
+    size_t first = bytes.size(), last = 0;
+    for (size_t at = 0; at < bytes.size(); at += length) {
+      if (bytes[at] != kEofMark) continue;
+      bytes[at] = ' ';
+      first = std::min(first, at);
+      last = at;
+      ++count;
+    }
+    if (first < bytes.size() &&
+        !file.Write(static_cast<uint32_t>(offset + first), bytes.subspan(first, last - first + 1)).ok()) {
+      p.ui.MessageBoxApp(kMessageWriteShort);
+      return false;
+    }
+    offset += uint64_t{records} * length;
   }
-  return count;
+  return true;
 }
 
 }  // namespace
-
-uint32_t ReplaceEofMarks(std::span<uint8_t> window, uint32_t stride, uint32_t limit) {
-  uint32_t count = 0;
-  const size_t end = std::min<size_t>(limit, window.size());
-  for (size_t at = 0; at < end; at += stride)
-    if (window[at] == kEofMark) {
-      window[at] = ' ';
-      ++count;
-    }
-  return count;
-}
 
 void EofRemoval(Program& p) {
   if (!p.State(HeaderValid) || p.file.workingHeader.recordLength == 0) {
@@ -94,7 +96,11 @@ void EofRemoval(Program& p) {
   uint32_t count = 0;
   p.SetState(ViewerFrozen);
   p.ui.StatusLine("scanning records...");
-  if (!range.empty) count = Scan(p, range);
+  if (!range.empty) {
+    // Changes waiting in the window reach the file first (asking, as any move does).
+    WriteBackWindow(p, false);
+    Scan(p, range, count);
+  }
   p.ClearState(ViewerFrozen);
   ViewGoTo(p, p.file.workingHeader.headerLength + 1u);
   p.ui.StatusLine("");

@@ -1,4 +1,4 @@
-#include "app/helper_thread.h"
+#include "diagnosis/helper_thread.h"
 
 namespace vornhelm {
 
