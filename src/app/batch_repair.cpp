@@ -79,7 +79,7 @@ std::vector<uint32_t> BadRecords(Program& p) {
   const DbfHeader& h = p.file.workingHeader;
   const RecordRules rules = CheckRecordRules(p);
   WorkingFile file(p);
-  WalkRecords(file, {h.headerLength, h.recordLength, h.recordCount}, rules, buffers,
+  WalkRecords(file, {h.headerLength, h.recordLength, h.recordCount, true}, rules, buffers,
               [&](uint32_t index, const uint8_t* record) {
                 if (CheckRecord(p, record) != 0) bad.push_back(index + 1);
                 return true;

@@ -74,7 +74,7 @@ uint32_t ScanRecords(Program& p) {
                             p.view.position = h.headerLength + 1u + walked * h.recordLength;
                             ViewPositionLine(p);
                           }};
-    walk = WalkRecords(file, {h.headerLength, h.recordLength, h.recordCount}, rules, buffers,
+    walk = WalkRecords(file, {h.headerLength, h.recordLength, h.recordCount, true}, rules, buffers,
                        [&](uint32_t index, const uint8_t* record) {
                          if (const uint32_t damage = CheckRecord(p, record)) {
                            if (p.diagnosis.firstBadRecord == 0) p.diagnosis.firstBadRecord = index + 1;

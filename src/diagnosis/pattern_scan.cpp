@@ -52,7 +52,7 @@ ScanOutcome ScanFromFirstRecord(Program& p) {
   WorkingFile file(p);
   bool markSeen = false;
   const RecordWalkResult walk = WalkRecords(
-      file, {h.headerLength, h.recordLength, kWalkToEndOfFile}, rules, buffers,
+      file, {h.headerLength, h.recordLength, kWalkToEndOfFile, true}, rules, buffers,
       [&](uint32_t index, const uint8_t* record) {
         // The first record is tested even when it begins with the mark.
         markSeen = index > 0 && record[0] == kEofMark;

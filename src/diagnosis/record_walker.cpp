@@ -29,6 +29,7 @@ class ChunkReader {
  public:
   ChunkReader(WorkingFile& file, const RecordSpan& span)
       : file_(file), offset_(span.firstOffset), length_(span.recordLength), recordsLeft_(span.records),
+        partial_(span.partialRecord),
         // The records and the end-of-file mark; a walk to the end reads all.
         stillNeeded_(span.records == kWalkToEndOfFile ? UINT64_MAX : uint64_t{span.records} * span.recordLength + 1) {
     // Records of length 0 take no bytes: a walk to the end would never end.
@@ -54,7 +55,8 @@ class ChunkReader {
     offset_ += got;
     stillNeeded_ -= got;
     into.held = carry + got;
-    const uint64_t whole = length_ == 0 ? recordsLeft_ : into.held / length_;
+    uint64_t whole = length_ == 0 ? recordsLeft_ : into.held / length_;
+    if (got < room && partial_ && length_ > 0 && whole < recordsLeft_) PadPartialRecord(into, whole);
     into.records = static_cast<uint32_t>(std::min<uint64_t>(whole, recordsLeft_));
     if (recordsLeft_ != kWalkToEndOfFile) recordsLeft_ -= into.records;
     return into.records > 0;
@@ -63,10 +65,22 @@ class ChunkReader {
   bool recordsLeft() const { return recordsLeft_ > 0; }
 
  private:
+  // The file ended inside a record: zeros make it whole, where the chunk has
+  // room (else the next fill, which reads nothing more, does it).
+  void PadPartialRecord(RecordChunk& into, uint64_t& whole) const {
+    const size_t start = whole * length_;
+    if (into.held == start || start + length_ > into.bytes.size()) return;
+    std::fill(into.bytes.begin() + static_cast<ptrdiff_t>(into.held),
+              into.bytes.begin() + static_cast<ptrdiff_t>(start + length_), 0);
+    into.held = start + length_;
+    ++whole;
+  }
+
   WorkingFile& file_;
   uint64_t offset_;
   uint32_t length_;
   uint32_t recordsLeft_;
+  bool partial_;
   uint64_t stillNeeded_;
 };
 
@@ -91,9 +105,17 @@ void QuickTest(const RecordRules& rules, RecordChunk& c) {
 // The looks at the keyboard and the reports of progress of one walk.
 class Pacer {
  public:
-  explicit Pacer(const WalkProbe& probe) : probe_(probe), lastProgress_(Clock::now()) {}
+  explicit Pacer(const WalkProbe& probe) : probe_(probe), lastPoll_(Clock::now()), lastProgress_(lastPoll_) {}
 
-  bool Escaped() { return probe_.escapePressed && probe_.escapePressed(); }
+  bool Escaped() {
+    if (!probe_.escapePressed) return false;
+    // The first look comes at once: a key typed ahead stops even a short walk.
+    const auto now = Clock::now();
+    if (polled_ && now - lastPoll_ < probe_.pollInterval) return false;
+    polled_ = true;
+    lastPoll_ = now;
+    return probe_.escapePressed();
+  }
 
   void Progress(uint32_t walked) {
     if (!probe_.progress) return;
@@ -106,6 +128,8 @@ class Pacer {
  private:
   using Clock = std::chrono::steady_clock;
   const WalkProbe& probe_;
+  bool polled_ = false;
+  Clock::time_point lastPoll_;
   Clock::time_point lastProgress_;
 };
 

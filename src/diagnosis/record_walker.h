@@ -6,6 +6,7 @@
 // chunk runs on a second core while the next chunk is read. Check mode, the
 // diagnosis, the continued check, the pattern scan and batch repair all walk
 // through here, so the end of the records is found one way for all of them.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -61,11 +62,16 @@ struct RecordSpan {
   uint32_t firstOffset = 0;   // file offset of the first record walked
   uint32_t recordLength = 0;
   uint32_t records = 0;       // at most this many (kWalkToEndOfFile: no limit)
+  // Whether a last record that the file holds only in part is walked, its
+  // missing bytes read as zero, the way the view window shows the bytes past
+  // the end: the record passes of the full-screen program test it so, check
+  // mode counts it as missing.
+  bool partialRecord = false;
 };
 
 enum class RecordWalkEnd {
   kAllWalked,  // every record asked for was walked
-  kFileEnded,  // the file (or a read) ended first; a partial record is not walked
+  kFileEnded,  // the file (or a read) ended first
   kStopped,    // the visitor stopped the walk
   kEscaped,    // the person pressed Esc
 };
@@ -81,12 +87,15 @@ struct RecordWalkResult {
   uint8_t byteAfter = 0;
 };
 
-// For the interactive callers: whether Esc was pressed (asked between
-// chunks and every few thousand records, never per record), and where the
-// walk stands (told a few times a second at most).
+// For the interactive callers: whether Esc was pressed, and where the walk
+// stands. The keyboard is looked at between chunks and every few thousand
+// records, never per record, and no sooner than `pollInterval` after the last
+// look (a look can cost a terminal round trip); progress is told a few times
+// a second at most.
 struct WalkProbe {
   std::function<bool()> escapePressed;
   std::function<void(uint32_t walked)> progress;
+  std::chrono::milliseconds pollInterval{50};
 };
 
 // Called for each record the quick test could not pass, in file order, with

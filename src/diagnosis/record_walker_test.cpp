@@ -29,7 +29,8 @@ struct Walked {
 };
 
 // Walks T.DBF from its first record; the visitor stops at a damaged record.
-Walked Walk(const std::vector<uint8_t>& table, uint32_t records, size_t chunkSize, const WalkProbe& probe = {}) {
+Walked Walk(const std::vector<uint8_t>& table, uint32_t records, size_t chunkSize, const WalkProbe& probe = {},
+            bool partial = false) {
   TestProgram t;
   t.Put("T.DBF", table);
   EXPECT_EQ(t.Open("T.DBF"), 0);
@@ -38,7 +39,7 @@ Walked Walk(const std::vector<uint8_t>& table, uint32_t records, size_t chunkSiz
   RecordPassBuffers buffers(chunkSize);
   WorkingFile file(t.p);
   Walked w;
-  w.result = WalkRecords(file, {h.headerLength, h.recordLength, records}, rules, buffers,
+  w.result = WalkRecords(file, {h.headerLength, h.recordLength, records, partial}, rules, buffers,
                          [&](uint32_t index, const uint8_t* record) {
                            w.visited.push_back(index);
                            return CheckRecord(t.p, record) == 0;
@@ -54,23 +55,28 @@ TEST(WalkRecords, OneEndWhereverTheChunksEnd) {
     const char* what;
     std::vector<uint8_t> table;
     uint32_t records;
+    bool partial;
     RecordWalkEnd end;
     uint32_t walked;
     bool byteAfterHeld;
     uint8_t byteAfter;
   } cases[] = {
-      {"the counted records, then the mark", Items(30), 30, RecordWalkEnd::kAllWalked, 30, true, kEofMark},
-      {"fewer than the file holds", Items(30), 12, RecordWalkEnd::kAllWalked, 12, true, ' '},
-      {"no mark, the file ends behind them", Items(30, 0, false), 30, RecordWalkEnd::kAllWalked, 30, false, 0},
-      {"a count larger than the file", Items(30), 31, RecordWalkEnd::kFileEnded, 30, true, kEofMark},
-      {"to the end: the partial record is not walked", cut, kWalkToEndOfFile, RecordWalkEnd::kFileEnded, 29, true,
+      {"the counted records, then the mark", Items(30), 30, false, RecordWalkEnd::kAllWalked, 30, true, kEofMark},
+      {"fewer than the file holds", Items(30), 12, false, RecordWalkEnd::kAllWalked, 12, true, ' '},
+      {"no mark, the file ends behind them", Items(30, 0, false), 30, false, RecordWalkEnd::kAllWalked, 30, false, 0},
+      {"a count larger than the file", Items(30), 31, false, RecordWalkEnd::kFileEnded, 30, true, kEofMark},
+      {"to the end: the partial record is not walked", cut, kWalkToEndOfFile, false, RecordWalkEnd::kFileEnded, 29, true,
        '*'},
-      {"to the end, the mark last", Items(30), kWalkToEndOfFile, RecordWalkEnd::kFileEnded, 30, true, kEofMark},
-      {"stopped by the visitor", Items(30, 17), 30, RecordWalkEnd::kStopped, 16, false, 0},
+      {"to the end, the mark last", Items(30), kWalkToEndOfFile, false, RecordWalkEnd::kFileEnded, 30, true, kEofMark},
+      // Walked as the view window shows it, the partial record is whole with
+      // zeros: bad, where the walk stops.
+      {"the partial record, zero-filled", cut, 30, true, RecordWalkEnd::kStopped, 29, false, 0},
+      {"the mark where one more record should begin", Items(30), 31, true, RecordWalkEnd::kStopped, 30, false, 0},
+      {"stopped by the visitor", Items(30, 17), 30, false, RecordWalkEnd::kStopped, 16, false, 0},
   };
   for (const Case& c : cases) {
     for (const size_t chunkSize : kChunkSizes) {
-      const Walked w = Walk(c.table, c.records, chunkSize);
+      const Walked w = Walk(c.table, c.records, chunkSize, {}, c.partial);
       const std::string where = std::string(c.what) + ", chunks of " + std::to_string(chunkSize);
       EXPECT_EQ(w.result.end, c.end) << where;
       EXPECT_EQ(w.result.walked, c.walked) << where;
@@ -86,10 +92,11 @@ TEST(WalkRecords, OneEndWhereverTheChunksEnd) {
 }
 
 TEST(WalkRecords, EscStopsBetweenChunksNotPerRecord) {
+  // With no pause between looks, the keyboard is looked at once per chunk.
   const auto table = Items(200);
   for (const size_t chunkSize : {size_t{64}, size_t{300}}) {
     int asked = 0;
-    const Walked w = Walk(table, 200, chunkSize, {[&] { return ++asked == 3; }, {}});
+    const Walked w = Walk(table, 200, chunkSize, {[&] { return ++asked == 3; }, {}, std::chrono::milliseconds(0)});
     EXPECT_EQ(w.result.end, RecordWalkEnd::kEscaped) << chunkSize;
     EXPECT_EQ(asked, 3) << chunkSize;
     // Three chunks were walked whole, nothing after them was visited.
@@ -98,6 +105,11 @@ TEST(WalkRecords, EscStopsBetweenChunksNotPerRecord) {
     EXPECT_LE(w.result.walked, 3 * (perChunk + 1)) << chunkSize;
     for (const uint32_t i : w.visited) EXPECT_LT(i, w.result.walked) << chunkSize;
   }
+  // With the pause, a walk shorter than it looks once, after its first chunk.
+  int asked = 0;
+  EXPECT_EQ(Walk(table, 200, 64, {[&] { return ++asked > 1; }, {}, std::chrono::hours(1)}).result.end,
+            RecordWalkEnd::kAllWalked);
+  EXPECT_EQ(asked, 1);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ void ContinueCheck(Program& p) {
     RecordPassBuffers buffers;
     WorkingFile file(p);
     const RecordWalkResult walk =
-        WalkRecords(file, {position - 1, h.recordLength, h.recordCount - record + 1}, rules, buffers,
+        WalkRecords(file, {position - 1, h.recordLength, h.recordCount - record + 1, true}, rules, buffers,
                     [&p](uint32_t, const uint8_t* bytes) { return !(CheckRecord(p, bytes) & RecordDamageMask); });
     damaged = walk.end == RecordWalkEnd::kStopped;
     if (damaged) position += walk.walked * h.recordLength;

@@ -49,35 +49,47 @@ bool ChooseRange(Program& p, Range& range) {
   return true;
 }
 
+// Writes the marks replaced in `bytes` (read at `offset`) back, a window's
+// length at a time and only from the first to the last change in each; a
+// failed write is reported and the rest goes on.
+void WriteChanges(Program& p, WorkingFile& file, uint64_t offset, std::span<const uint8_t> bytes,
+                  const std::vector<uint32_t>& changed) {
+  size_t i = 0;
+  while (i < changed.size()) {
+    const uint32_t piece = changed[i] / kDataBufferSize;
+    size_t j = i;
+    while (j + 1 < changed.size() && changed[j + 1] / kDataBufferSize == piece) ++j;
+    const auto span = bytes.subspan(changed[i], changed[j] - changed[i] + 1);
+    if (!file.Write(static_cast<uint32_t>(offset + changed[i]), span).ok()) p.ui.MessageBoxApp(kMessageWriteShort);
+    i = j + 1;
+  }
+}
+
 // Walks the range in large chunks of whole records through the working
-// file, reading each record start once; only the bytes between the first and
-// the last mark replaced in a chunk are written. False after a failed write.
-bool Scan(Program& p, const Range& range, uint32_t& count) {
+// file, reading each record start once, and counts the marks replaced.
+uint32_t Scan(Program& p, const Range& range) {
   const uint32_t length = p.file.workingHeader.recordLength;
   WorkingFile file(p);
   const uint32_t perChunk = std::max<uint32_t>(1, kScanChunk / length);
   std::vector<uint8_t> chunk(size_t{perChunk} * length);
+  std::vector<uint32_t> changed;
+  uint32_t count = 0;
   for (uint64_t offset = range.first; offset <= range.last;) {
     const uint32_t records = static_cast<uint32_t>(std::min<uint64_t>(perChunk, (range.last - offset) / length + 1));
     const auto bytes = std::span(chunk).first(size_t{records - 1} * length + 1);
     const IoResult got = file.Read(static_cast<uint32_t>(offset), bytes);
     if (!got.ok() || got.count < bytes.size()) break;
-    size_t first = bytes.size(), last = 0;
-    for (size_t at = 0; at < bytes.size(); at += length) {
+    changed.clear();
+    for (uint32_t at = 0; at < bytes.size(); at += length) {
       if (bytes[at] != kEofMark) continue;
       bytes[at] = ' ';
-      first = std::min(first, at);
-      last = at;
-      ++count;
+      changed.push_back(at);
     }
-    if (first < bytes.size() &&
-        !file.Write(static_cast<uint32_t>(offset + first), bytes.subspan(first, last - first + 1)).ok()) {
-      p.ui.MessageBoxApp(kMessageWriteShort);
-      return false;
-    }
+    count += static_cast<uint32_t>(changed.size());
+    WriteChanges(p, file, offset, bytes, changed);
     offset += uint64_t{records} * length;
   }
-  return true;
+  return count;
 }
 
 }  // namespace
@@ -99,7 +111,7 @@ void EofRemoval(Program& p) {
   if (!range.empty) {
     // Changes waiting in the window reach the file first (asking, as any move does).
     WriteBackWindow(p, false);
-    Scan(p, range, count);
+    count = Scan(p, range);
   }
   p.ClearState(ViewerFrozen);
   ViewGoTo(p, p.file.workingHeader.headerLength + 1u);
