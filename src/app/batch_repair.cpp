@@ -311,7 +311,7 @@ StepResult BatchRun::Apply(const Table& target, uint16_t code) {
   if (std::string reason; OpenTableHeadless(p, reason) != kDosOk)
     return {Step::kFailed, target.Path() + ": cannot be opened for writing (" + reason + ")"};
   TableDiagnosis d;
-  DiagnoseOpenTable(p, ui, recordPass_, false, d);
+  DiagnoseOpenTable(p, ui, recordPass_, d);
   StepResult result = d.repair == code ? RunSafeRepair(p, code)
                                        : StepResult{Step::kNotApplicable, "the table changed meanwhile"};
   CloseDataFile(p);

@@ -1,4 +1,6 @@
 // RunDiagnosis and its record pass.
+#include <optional>
+
 #include "access/working_file.h"
 #include "dbf/data_file_access.h"
 #include "program/program.h"
@@ -27,7 +29,7 @@ bool EscapePressed(Program& p) { return p.ui.KeyWaiting() && p.ui.ReadKey() == k
 
 }  // namespace
 
-uint32_t RunDiagnosisChecks(Program& p) {
+uint32_t RunDiagnosisChecks(Program& p, RecordPassBuffers* buffers) {
   p.ui.StatusLine("Now checking file for damage");
   p.SetState(ViewerFrozen);
   p.DamageFlags &= ~EofInRecords;
@@ -35,7 +37,7 @@ uint32_t RunDiagnosisChecks(Program& p) {
   LoadHeader(p, p.State(RecordBuffersReady) ? LoadMode::kRecheck : LoadMode::kOpen);
   p.dos.ClearCriticalError();
   p.ui.StatusLine("checking for data errors");
-  const uint32_t good = ScanRecords(p);
+  const uint32_t good = ScanRecords(p, buffers);
   p.ui.StatusLine("checking for file errors");
   const DbfHeader& h = p.file.workingHeader;
   if ((p.State(HeaderValid) && RecordsOverrunFile(p.file.fileSize, h.headerLength, h.recordCount, h.recordLength)) ||
@@ -54,7 +56,7 @@ void RunDiagnosis(Program& p) {
   p.ClearState(ViewerFrozen);
 }
 
-uint32_t ScanRecords(Program& p) {
+uint32_t ScanRecords(Program& p, RecordPassBuffers* buffers) {
   if (!p.State(HeaderValid)) return 0;
   uint32_t bad = 0;
   uint32_t collected = 0;
@@ -67,14 +69,15 @@ uint32_t ScanRecords(Program& p) {
     // reads the file, and the view is not drawn per record.
     ViewGoTo(p, FirstRecordPosition(p));
     const RecordRules rules = CheckRecordRules(p);
-    RecordPassBuffers buffers;
+    std::optional<RecordPassBuffers> own;
+    if (!buffers) buffers = &own.emplace();
     WorkingFile file(p);
     const WalkProbe probe{[&p] { return EscapePressed(p); },
                           [&p, &h](uint32_t walked) {
                             p.view.position = h.headerLength + 1u + walked * h.recordLength;
                             ViewPositionLine(p);
                           }};
-    walk = WalkRecords(file, {h.headerLength, h.recordLength, h.recordCount, true}, rules, buffers,
+    walk = WalkRecords(file, {h.headerLength, h.recordLength, h.recordCount, true}, rules, *buffers,
                        [&](uint32_t index, const uint8_t* record) {
                          if (const uint32_t damage = CheckRecord(p, record)) {
                            if (p.diagnosis.firstBadRecord == 0) p.diagnosis.firstBadRecord = index + 1;
