@@ -27,6 +27,17 @@ uint32_t FirstRecordPosition(const Program& p) { return p.file.workingHeader.hea
 
 bool EscapePressed(Program& p) { return p.ui.KeyWaiting() && p.ui.ReadKey() == kKeyEscape; }
 
+// False when the working file's last byte by its size cannot be read: on a
+// FAT volume whose chain for the file was cut short, reads end at the cut,
+// so the data area is short although the directory size says otherwise.
+bool ReadsToItsSize(Program& p) {
+  const uint32_t size = p.file.fileSize;
+  if (size == 0) return true;
+  uint8_t last = 0;
+  const IoResult read = WorkingFile(p).Read(size - 1, std::span<uint8_t>(&last, 1));
+  return read.ok() && read.count == 1;
+}
+
 }  // namespace
 
 uint32_t RunDiagnosisChecks(Program& p, RecordPassBuffers* buffers) {
@@ -41,7 +52,7 @@ uint32_t RunDiagnosisChecks(Program& p, RecordPassBuffers* buffers) {
   p.ui.StatusLine("checking for file errors");
   const DbfHeader& h = p.file.workingHeader;
   if ((p.State(HeaderValid) && RecordsOverrunFile(p.file.fileSize, h.headerLength, h.recordCount, h.recordLength)) ||
-      p.dos.CriticalError())
+      p.dos.CriticalError() || !ReadsToItsSize(p))
     p.DamageFlags |= DataAreaShort;
   return good;
 }
