@@ -6,7 +6,9 @@
 #include "access/working_file.h"
 #include "dbf/data_file_access.h"
 #include "program/program.h"
+#include "dbf/load_dialect_header.h"
 #include "diagnosis/header_tests.h"
+#include "diagnosis/header_tests_dialect.h"
 #include "memo/memo_header.h"
 
 namespace vornhelm {
@@ -27,8 +29,7 @@ std::string Format(const char* format, const std::string& value) {
 }
 
 // Finds and opens the memo file of a table with memo fields (open and check).
-void OpenMemoFile(Program& p, LoadMode mode, uint8_t version) {
-  const MemoDialect dialect = MemoDialectFor(version);
+void OpenMemoFile(Program& p, LoadMode mode, MemoDialect dialect) {
   if (dialect == MemoDialect::kNone) return;
   // Once the output copy has its own memo file, every later load opens that one.
   const bool onCopy = p.State(OutputCopy) && !p.memo.copyPath.empty();
@@ -38,6 +39,7 @@ void OpenMemoFile(Program& p, LoadMode mode, uint8_t version) {
   FoundFile found;
   if (p.dos.FindFirst(path, find, found) != kDosOk) {
     p.DamageFlags |= NoMemoFile;
+    p.file.notes.missingMemoPath = path;
     if (mode == LoadMode::kCheck)
       p.dos.ConsoleWrite(Format(" Warning: no memo file %s found with dbf file\n", path));
     return;
@@ -86,9 +88,30 @@ void LoadMemoHeader(Program& p, LoadMode mode) {
   }
 }
 
+// A name byte above 0x7E in a table that names its code page is a letter of
+// that code page: noted, not damage.
+uint32_t TestClassicDescriptor(Program& p, const FieldDescriptor& d, const DbfHeader& header) {
+  const uint32_t damage = TestDescriptor(d, p.OptionFlags, header.version);
+  if (!(damage & BadFieldName)) return damage;
+  if (IsUtf8Name(d)) {
+    p.file.notes.codePageNames = true;
+    return damage & ~BadFieldName;
+  }
+  if (!NamesInCodePage(header)) return damage;
+  bool codePage = false;
+  const uint32_t own = TestDialectDescriptor(d, TableDialect::kClassic, header.version, codePage);
+  if (own & BadFieldName) return damage;
+  p.file.notes.codePageNames |= codePage;
+  return damage & ~BadFieldName;
+}
+
 void NoteMemoField(Program& p, int index) {
   const FieldDescriptor* d = p.file.fields[index];
-  if (d && d->Type() == 'M' && p.State(MemoOpen)) p.file.memoFields.push_back(index);
+  if (!d || d->Type() != 'M' || !p.State(MemoOpen)) return;
+  // Ten digits, or in Visual FoxPro four binary bytes.
+  const bool vfpBinary = p.file.layout.dialect == TableDialect::kVisualFoxPro && d->WidthByte() == 4;
+  if (p.file.layout.dialect == TableDialect::kClassic || d->WidthByte() == 10 || vfpBinary)
+    p.file.memoFields.push_back(index);
 }
 
 // The dBASE II descriptor walk. Returns false when the load ends early.
@@ -151,6 +174,18 @@ bool LoadDbase2(Program& p, LoadMode mode, const FileReader& from, DbfHeader& he
   return true;
 }
 
+// A terminator of 0x0A or 0x00 ends a header whose fields fill the record
+// exactly: what some writers put there, not a header that lost its end.
+bool OddTerminatorAccepted(Program& p, bool read, const DbfHeader& header) {
+  const DataFile& f = p.file;
+  if (!read || !IsOddTerminator(f.terminatorByte)) return false;
+  uint32_t sum = 0;
+  for (int i = 1; i <= f.fieldCount; ++i) sum += FieldWidth(p, i);
+  if (sum + 1 != header.recordLength) return false;
+  p.file.notes.oddTerminator = true;
+  return true;
+}
+
 // The descriptor walk of every other layout. Returns false when the load ends early.
 bool LoadDescriptors(Program& p, LoadMode mode, const FileReader& from, const DbfHeader& header) {
   DataFile& f = p.file;
@@ -176,7 +211,7 @@ bool LoadDescriptors(Program& p, LoadMode mode, const FileReader& from, const Db
     }
     const FieldDescriptor* d = f.fields[i];
     if (!d) continue;
-    p.DamageFlags |= TestDescriptor(*d, p.OptionFlags, header.version);
+    p.DamageFlags |= TestClassicDescriptor(p, *d, header);
     NoteMemoField(p, static_cast<int>(i));
   }
 
@@ -185,13 +220,15 @@ bool LoadDescriptors(Program& p, LoadMode mode, const FileReader& from, const Db
     if (remainder == 1 || remainder == 2) {
       uint8_t byte = 0;
       const IoResult got = from.Read(entries * kDescriptorSize, std::span(&byte, 1));
-      f.terminatorByte = got.ok() && got.count == 1 ? byte : 0;
-      if (f.terminatorByte != kHeaderTerminator) p.DamageFlags |= NoHeaderEnd;
+      const bool read = got.ok() && got.count == 1;
+      f.terminatorByte = read ? byte : 0;
+      if (f.terminatorByte != kHeaderTerminator && !OddTerminatorAccepted(p, read, header))
+        p.DamageFlags |= NoHeaderEnd;
     } else {
       p.DamageFlags |= NoHeaderEnd;
     }
     f.fileKind = FileKindFor(remainder, header.version, f.fileKind);
-  } else if (f.terminatorByte != kHeaderTerminator) {
+  } else if (f.terminatorByte != kHeaderTerminator && !OddTerminatorAccepted(p, true, header)) {
     p.DamageFlags |= NoHeaderEnd;
   }
   return true;
@@ -224,16 +261,36 @@ int LoadHeaderFrom(Program& p, LoadMode mode, const FileReader& from) {
     }
     header = DbfHeader::Decode(raw);
     f.fields.ClearAll();
+    f.notes = {};
+    DetectLayout(p, from, header);
+    f.fields.dialect = f.layout.dialect;
   }
   ++f.fieldGeneration;
+  const bool ownLayout = f.layout.scanned;
 
-  p.DamageFlags |= TestVersion(header.version);
-  if (fromFile) OpenMemoFile(p, mode, header.version);
-  if (p.State(MemoOpen)) LoadMemoHeader(p, mode);
+  // A layout of its own names its memo file by its fields: opened after them.
+  // python3-dbf writes FoxPro tables without memo fields with version byte 0
+  // but the FoxPro backlink: the layout names them where the byte does not.
+  const bool foxProByItsBacklink = header.version == 0 && ownLayout && header.headerLength > kHeaderRecordSize + 2;
+  if (f.layout.dialect == TableDialect::kClassic && !foxProByItsBacklink) p.DamageFlags |= TestVersion(header.version);
+  if (!ownLayout) {
+    if (fromFile) OpenMemoFile(p, mode, MemoDialectFor(header.version));
+    if (p.State(MemoOpen)) LoadMemoHeader(p, mode);
+  }
 
   const bool complete = header.version == kVersionDbase2 ? LoadDbase2(p, mode, from, header)
+                        : ownLayout                      ? LoadScannedDescriptors(p, mode, from, header)
                                                          : LoadDescriptors(p, mode, from, header);
-  if (complete) p.DamageFlags |= TestUpdateDate(header);
+  if (ownLayout && complete) {
+    if (fromFile) OpenMemoFile(p, mode, MemoDialectOfLayout(p, header.version));
+    if (p.State(MemoOpen)) LoadMemoHeader(p, mode);
+    for (int i = 1; i <= f.fieldCount; ++i) NoteMemoField(p, i);
+  }
+  if (complete) {
+    // Year, month and day of zero: no date was written, which is no damage.
+    if (IsDateOfZeros(header)) f.notes.zeroDate = true;
+    else p.DamageFlags |= TestUpdateDate(header);
+  }
 
   if (fromFile) {
     f.workingHeader = f.fileHeader;

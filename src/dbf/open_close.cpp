@@ -135,6 +135,10 @@ void CloseDataFile(Program& p) {
   f.fileKind = kKindNone;
   f.fileSize = 0;
   f.fieldCount = -1;
+  f.layout = {};
+  f.headerImage.clear();
+  f.notes = {};
+  f.fields.dialect = TableDialect::kClassic;
   f.recordsMovedFrom = 0;
   f.windowOnInput = false;
   p.RepairCode = 0;
