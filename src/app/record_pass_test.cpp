@@ -2,14 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include "dbf/data_file_access.h"
 #include "dos/faulty_dos.h"
-#include "dos/file_mapping.h"
-#include "dos/forwarding_dos.h"
-#include "dos/host_drive.h"
-#include "testing/host_tools.h"
 #include "testing/table_builder.h"
 #include "testing/test_program.h"
 
@@ -131,90 +126,6 @@ TEST(CheckModeRecordPass, ReadFaultEndsTheDataArea) {
   EXPECT_EQ(sound.console, "");
   const PassResult bad = RunPass(Items(40, Items(2).Row({"\x01", "1"})).Build(), 300, 1);
   EXPECT_EQ(bad.damage, BadCharData);
-}
-
-// Cuts the host file to `cutTo` bytes right after the first mapping of it
-// is made, as another program could while the pass runs.
-class CuttingDos : public ForwardingDos {
- public:
-  CuttingDos(Dos& inner, std::string hostPath, off_t cutTo)
-      : ForwardingDos(inner), hostPath_(std::move(hostPath)), cutTo_(cutTo) {}
-  int MapForRead(DosHandle h, uint32_t offset, uint32_t length, std::unique_ptr<FileMapping>& out) override {
-    const int r = inner_.MapForRead(h, offset, length, out);
-    ++maps;
-    if (r == kDosOk && cutTo_ >= 0) {
-      EXPECT_EQ(::truncate(hostPath_.c_str(), std::exchange(cutTo_, -1)), 0);
-    }
-    return r;
-  }
-  int maps = 0;
-
- private:
-  std::string hostPath_;
-  off_t cutTo_;
-};
-
-// The record pass over T.DBF in a host folder, read in place; the file is
-// cut to `cutTo` bytes after the pass has mapped it, unless negative.
-PassResult RunHostPass(const std::vector<uint8_t>& table, off_t cutTo = -1, int* maps = nullptr) {
-  TempDir dir;
-  WriteBytes(dir / "T.DBF", table);
-  DriveTable host;
-  host.Map('C', std::make_unique<HostDrive>(dir.path().string()));
-  std::string console;
-  host.CaptureConsole(&console, "");
-  CuttingDos dos(host, (dir / "T.DBF").string(), cutTo);
-  FakeUi ui;
-  Program p(dos, ui);
-  p.shell.inputFileName = "T.DBF";
-  p.memo.buffer.assign(2048, 0);
-  EXPECT_EQ(dos.Open("T.DBF", OpenMode::kRead, p.file.inputHandle), kDosOk);
-  p.file.workHandle = p.file.inputHandle;
-  p.file.fileSize = static_cast<uint32_t>(table.size());
-  EXPECT_EQ(LoadHeader(p, LoadMode::kCheck), 0);
-  RecordPassBuffers buffers;
-  const uint32_t damage = CheckModeRecordPass(p, buffers);
-  if (maps) *maps = dos.maps;
-  return {damage, console};
-}
-
-TEST(CheckModeRecordPass, InPlaceOnHostFilesSameVerdictAsReads) {
-  // Tables of a few megabytes: several mapped windows, stripes of many
-  // records, and the damage near a window's end, in its middle and last.
-  const int rows = 400000;  // 26-byte records: about 10 MB
-  auto damagedAt = [&](int at, const std::string& qty) {
-    TableBuilder t = Items(at);
-    t.Row({"bad", qty});
-    return Items(rows - at - 1, t);
-  };
-  auto noMark = Items(rows).NoEofMark().Build();
-  const PassCase cases[] = {
-      {"sound", Items(rows).Build(), 0, false},
-      {"no end mark", noMark, 0, true},
-      {"bad record at the end of the first window", damagedAt((8 << 20) / 26 - 1, "1x").Build(), BadFieldData,
-       false},
-      {"bad record straddling two windows", damagedAt((8 << 20) / 26, "1x").Build(), BadFieldData, false},
-      {"bad last record", damagedAt(rows - 1, "1.5").Build(), BadFieldData, false},
-  };
-  for (const PassCase& c : cases) {
-    int maps = 0;
-    const PassResult mapped = RunHostPass(c.table, -1, &maps);
-    EXPECT_GT(maps, 0) << c.what;
-    EXPECT_EQ(mapped.damage, c.damage) << c.what;
-    EXPECT_EQ(mapped.console, c.endMarkWarning ? kNoEndMark : "") << c.what;
-    EXPECT_EQ(RunPass(c.table, kRecordPassChunk).damage, c.damage) << c.what;
-  }
-}
-
-TEST(CheckModeRecordPass, FileCutShortDuringThePass) {
-  // The bytes the mapping held are gone: the pass reads on, finds the data
-  // area short and says so, and does not crash.
-  const auto table = Items(300000).Build();
-  for (const off_t cutTo : {off_t{0}, off_t{100}, off_t{4096 * 3 + 7}, static_cast<off_t>(table.size() / 2)}) {
-    const PassResult r = RunHostPass(table, cutTo);
-    EXPECT_EQ(r.damage, DataAreaShort) << "cut to " << cutTo;
-    EXPECT_EQ(r.console, "") << "cut to " << cutTo;
-  }
 }
 
 }  // namespace

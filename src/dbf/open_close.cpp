@@ -1,8 +1,9 @@
 // OpenDataFile and CloseDataFile: the life of the working file.
+#include "access/working_file.h"
 #include "dbf/data_file_access.h"
+#include "dbf/window_write_back.h"
 #include "memo/memo_copy.h"
 #include "program/program.h"
-#include "viewer/view_window.h"
 
 namespace vornhelm {
 
@@ -17,20 +18,18 @@ constexpr int kMessageCloseOutputFailed = 51;
 // Copies the input file into the output copy through DataBuffer.
 void CopyInputToOutput(Program& p) {
   DataFile& f = p.file;
+  WorkingFile file(p);
   p.ui.Busy(true);
   if (p.view.dataBuffer.size() < kDataBufferSize) p.view.dataBuffer.assign(kDataBufferSize, 0);
   const auto piece = std::span(p.view.dataBuffer).first(kDataBufferSize);
-  uint32_t position = 0;
-  p.dos.Seek(f.inputHandle, 0, SeekFrom::kStart, position);
-  p.dos.Seek(f.workHandle, 0, SeekFrom::kStart, position);
-  for (;;) {
-    uint32_t got = 0;
-    if (p.dos.Read(f.inputHandle, piece, got) != kDosOk || got == 0) break;
-    uint32_t written = 0;
-    if (p.dos.Write(f.workHandle, piece.first(got), written) != kDosOk || written != got) {
+  for (uint32_t at = 0;;) {
+    const IoResult got = file.Read(at, piece, Stream::kInput);
+    if (!got.ok() || got.count == 0) break;
+    if (!file.Write(at, piece.first(got.count)).ok()) {
       p.ui.MessageBoxApp(kMessageWriteShort);
       break;
     }
+    at += got.count;
   }
   uint32_t length = 0;
   p.dos.Seek(f.workHandle, 0, SeekFrom::kEnd, length);
@@ -45,11 +44,17 @@ void ResumeInCopy(Program& p) {
   uint32_t length = 0;
   p.dos.Seek(f.workHandle, 0, SeekFrom::kEnd, length);
   f.fileSize = length;
-  const DosHandle input = f.inputHandle;
-  f.inputHandle = f.workHandle;
-  LoadHeader(p, LoadMode::kOpen);
-  f.inputHandle = input;
+  LoadHeaderFrom(p, LoadMode::kOpen, WorkingFile(p).Reader(Stream::kWork));
   f.resumeCopy = false;
+}
+
+// The first window of a file just opened, the cursor on its first byte.
+void LoadFirstWindow(Program& p) {
+  if (!WorkingFile(p).LoadWindow(1).ok()) {
+    p.ui.MessageBox("Seek error during read.");
+    return;
+  }
+  p.view.position = p.view.windowTop = 1;
 }
 
 }  // namespace
@@ -92,7 +97,7 @@ int OpenDataFile(Program& p) {
       CopyMemoBesideOutput(p);
     }
   }
-  ViewGoTo(p, 1);
+  LoadFirstWindow(p);
   p.SetState(BufferLoaded);
   p.ui.SetUserMessage(kSlotInputFile, p.shell.inputFileName);
   return 0;
@@ -105,7 +110,7 @@ int OpenDataFileIfClosed(Program& p) {
 
 void CloseDataFile(Program& p) {
   DataFile& f = p.file;
-  if (p.State(InputOpen)) ViewWriteBack(p, false);
+  if (p.State(InputOpen)) WriteBackWindow(p, false);
   if (p.State(HeaderDirty)) WriteHeader(p, f.workHandle, false);
   if (p.State(InputOpen) && p.dos.Close(f.inputHandle) != kDosOk)
     p.ui.MessageBoxApp(kMessageCloseInputFailed);
@@ -135,6 +140,7 @@ void CloseDataFile(Program& p) {
   f.notes = {};
   f.fields.dialect = TableDialect::kClassic;
   f.recordsMovedFrom = 0;
+  f.windowOnInput = false;
   p.RepairCode = 0;
   p.view.bufferStart = p.view.bufferEnd = p.view.position = p.view.windowTop = 0;
   p.view.blockStart = p.view.blockEnd = p.view.pendingDeletion = 0;
