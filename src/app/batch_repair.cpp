@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <set>
 
+#include "app/ambiguous_name.h"
 #include "app/batch_disk_check.h"
 #include "app/headless_diagnosis.h"
 #include "app/headless_ui.h"
 #include "app/record_pass.h"
 #include "app/switches.h"
+#include "access/working_file.h"
 #include "dbf/data_file_access.h"
 #include "diagnosis/diagnosis.h"
+#include "diagnosis/record_rules.h"
 #include "diagnosis/record_tests.h"
 #include "dos/dos_path.h"
 #include "memo/memo_header.h"
@@ -72,13 +75,16 @@ struct StepResult {
 // The bad records of the open table, by number.
 std::vector<uint32_t> BadRecords(Program& p) {
   std::vector<uint32_t> bad;
+  RecordPassBuffers buffers;
   RecordScanMode mode(p);
   const DbfHeader& h = p.file.workingHeader;
-  ViewGoTo(p, h.headerLength + 1u);
-  for (uint32_t r = 1; r <= h.recordCount; ++r) {
-    if (CheckRecord(p, CurrentRecordBytes(p)) != 0) bad.push_back(r);
-    if (r < h.recordCount && ViewMove(p, h.recordLength) != 0) break;
-  }
+  const RecordRules rules = CheckRecordRules(p);
+  WorkingFile file(p);
+  WalkRecords(file, {h.headerLength, h.recordLength, h.recordCount, true}, rules, buffers,
+              [&](uint32_t index, const uint8_t* record) {
+                if (CheckRecord(p, record) != 0) bad.push_back(index + 1);
+                return true;
+              });
   return bad;
 }
 
@@ -205,7 +211,13 @@ void BatchRun::Expand(const std::vector<std::string>& arguments) {
     const PathParts parts = SplitPath(spec);
     FindState find;
     FoundFile found;
-    if (dos_.FindFirst(spec, find, found) != kDosOk) {
+    const int looked = dos_.FindFirst(spec, find, found);
+    if (looked == kDosAmbiguousName) {
+      Error(AmbiguousNameText(spec, find));
+      ++missing_;
+      continue;
+    }
+    if (looked != kDosOk) {
       Error(spec + ": no such file");
       ++missing_;
       continue;
@@ -311,7 +323,7 @@ StepResult BatchRun::Apply(const Table& target, uint16_t code) {
   if (std::string reason; OpenTableHeadless(p, reason) != kDosOk)
     return {Step::kFailed, target.Path() + ": cannot be opened for writing (" + reason + ")"};
   TableDiagnosis d;
-  DiagnoseOpenTable(p, ui, recordPass_, false, d);
+  DiagnoseOpenTable(p, ui, recordPass_, d);
   StepResult result = d.repair == code ? RunSafeRepair(p, code)
                                        : StepResult{Step::kNotApplicable, "the table changed meanwhile"};
   CloseDataFile(p);

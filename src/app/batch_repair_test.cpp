@@ -125,6 +125,25 @@ TEST(BatchRepair, InPlaceGivesTheBytesOfTheCopy) {
   EXPECT_NE(t.FileBytes("U.DBF"), damaged);
 }
 
+TEST(BatchRepair, WritesOnlyTheFileNamed) {
+  // Two files whose names differ only in case: the one spelt as given is
+  // repaired; a spelling that is neither names neither, and nothing is written.
+  const auto damaged = Damaged(Sound().RecordCount(9).Build(), RecordAt(3), "\x1a");
+  TestProgram t;
+  t.Put("T.DBF", damaged);
+  t.Put("t.dbf", damaged);
+  RepairOptions inPlace;
+  inPlace.inPlace = true;
+  const RepairRun neither = Repair(t, {"t.DBF"}, inPlace);
+  EXPECT_EQ(neither.code, 2);
+  EXPECT_EQ(neither.errors, "vornhelm: t.DBF: names both T.DBF and t.dbf; give the name as it is spelt\n");
+  EXPECT_EQ(t.FileBytes("T.DBF"), damaged);
+  EXPECT_EQ(t.FileBytes("t.dbf"), damaged);
+  EXPECT_EQ(Repair(t, {"T.DBF"}, inPlace).code, 0) << t.console;
+  EXPECT_NE(t.FileBytes("T.DBF"), damaged);
+  EXPECT_EQ(t.FileBytes("t.dbf"), damaged);
+}
+
 TEST(BatchRepair, RefusesToWriteOverFilesUnlessForced) {
   const auto damaged = Sound().RecordCount(9).Build();
   TestProgram t;

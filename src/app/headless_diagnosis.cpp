@@ -2,7 +2,7 @@
 
 #include "app/check_mode.h"
 #include "app/headless_ui.h"
-#include "app/record_pass.h"
+#include "diagnosis/record_walker.h"
 #include "diagnosis/diagnosis.h"
 #include "dos/dos_path.h"
 #include "dos/read_only_dos.h"
@@ -109,12 +109,8 @@ int OpenTableHeadless(Program& p, std::string& reason) {
   return kDosOk;
 }
 
-void DiagnoseOpenTable(Program& p, HeadlessUi& ui, RecordPassBuffers& buffers, bool quick, TableDiagnosis& d) {
-  const uint32_t count = p.file.workingHeader.recordCount;
-  // Check mode's record pass reads in large blocks; when it finds nothing,
-  // the viewer's walk over the same records would find nothing either.
-  const bool sound = quick && p.State(HeaderValid) && CheckModeRecordPass(p, buffers) == 0;
-  const uint32_t good = sound ? count : RunDiagnosisChecks(p);
+void DiagnoseOpenTable(Program& p, HeadlessUi& ui, RecordPassBuffers& buffers, TableDiagnosis& d) {
+  const uint32_t good = RunDiagnosisChecks(p, &buffers);
   ShowDiagnosisReport(p, good, ReportMode::kFull);
   p.ClearState(ViewerFrozen);
 
@@ -147,7 +143,7 @@ TableDiagnosis DiagnoseTable(Dos& dos, uint32_t optionFlags, const std::string& 
   Program p(readOnly, ui);
   PrepareHeadless(p, optionFlags, directory, name);
   if (OpenTableHeadless(p, d.reason) != kDosOk) return d;
-  DiagnoseOpenTable(p, ui, buffers, true, d);
+  DiagnoseOpenTable(p, ui, buffers, d);
   CloseDataFile(p);
   return d;
 }

@@ -55,10 +55,10 @@ void PrepareHeadless(Program& p, uint32_t optionFlags, const std::string& direct
 int OpenTableHeadless(Program& p, std::string& reason);
 
 // Runs the diagnosis on the table open in `p` (OpenTableHeadless) and fills
-// `d` from it; the report goes through `ui`. `buffers` are the record pass's
-// read buffers, kept between tables. With `quick`, a table that the fast
-// record pass of check mode finds sound is not walked again.
-void DiagnoseOpenTable(Program& p, HeadlessUi& ui, RecordPassBuffers& buffers, bool quick, TableDiagnosis& d);
+// `d` from it; the report goes through `ui`. `buffers` are the record walk's
+// read buffers, kept between tables. The diagnosis walks the records once,
+// as fast as check mode does.
+void DiagnoseOpenTable(Program& p, HeadlessUi& ui, RecordPassBuffers& buffers, TableDiagnosis& d);
 
 // Opens table `name` in `directory`, diagnoses it and closes it again,
 // writing nothing.

@@ -6,6 +6,7 @@
 #include "program/program.h"
 #include "dos/dos_path.h"
 #include "ui/message_numbers.h"
+#include "memo/memo_header.h"
 
 namespace vornhelm {
 
@@ -46,6 +47,10 @@ uint32_t FreeBytes(Program& p, char drive) {
 }
 
 bool NamesInputFile(Program& p, const std::string& path) {
+  // The input's memo file is as much the input: a copy written there would
+  // replace the memos.
+  for (const MemoDialect dialect : {MemoDialect::kDbase3, MemoDialect::kFoxPro})
+    if (p.dos.SameFile(path, MemoPathFor(p.shell.workingDirectory, p.shell.inputFileName, dialect))) return true;
   return p.dos.SameFile(path, InputPath(p));
 }
 

@@ -27,7 +27,8 @@ int KeepBackExit(Program& p, std::string_view typed, bool* chosen = nullptr);
 // the way the free-space test counts them.
 uint32_t FreeBytes(Program& p, char drive);
 
-// True when `path` names the input file, whatever its spelling.
+// True when `path` names the input file or its memo file (either dialect),
+// whatever its spelling.
 bool NamesInputFile(Program& p, const std::string& path);
 
 }  // namespace vornhelm

@@ -1,9 +1,10 @@
 // OpenDataFile and CloseDataFile: the life of the working file.
+#include "access/working_file.h"
 #include "dbf/data_file_access.h"
+#include "dbf/window_write_back.h"
 #include "memo/memo_copy.h"
 #include "program/program.h"
 #include "ui/message_numbers.h"
-#include "viewer/view_window.h"
 
 namespace vornhelm {
 
@@ -12,24 +13,18 @@ namespace {
 // Copies the input file into the output copy through DataBuffer.
 void CopyInputToOutput(Program& p) {
   DataFile& f = p.file;
+  WorkingFile file(p);
   p.ui.Busy(true);
   if (p.view.dataBuffer.size() < kDataBufferSize) p.view.dataBuffer.assign(kDataBufferSize, 0);
   const auto piece = std::span(p.view.dataBuffer).first(kDataBufferSize);
-  uint32_t position = 0;
-  if (p.dos.Seek(f.inputHandle, 0, SeekFrom::kStart, position) != kDosOk ||
-      p.dos.Seek(f.workHandle, 0, SeekFrom::kStart, position) != kDosOk) {
-    p.ui.MessageBoxApp(msg::kWriteFailed);
-    p.ui.Busy(false);
-    return;
-  }
-  for (;;) {
-    uint32_t got = 0;
-    if (p.dos.Read(f.inputHandle, piece, got) != kDosOk || got == 0) break;
-    uint32_t written = 0;
-    if (p.dos.Write(f.workHandle, piece.first(got), written) != kDosOk || written != got) {
+  for (uint32_t at = 0;;) {
+    const IoResult got = file.Read(at, piece, Stream::kInput);
+    if (!got.ok() || got.count == 0) break;
+    if (!file.Write(at, piece.first(got.count)).ok()) {
       p.ui.MessageBoxApp(msg::kWriteFailed);
       break;
     }
+    at += got.count;
   }
   // The copy's length; should it not be had, the input's size it was copied from stands.
   uint32_t length = 0;
@@ -45,12 +40,18 @@ bool ResumeInCopy(Program& p) {
   uint32_t length = 0;
   if (p.dos.Seek(f.workHandle, 0, SeekFrom::kEnd, length) != kDosOk) return false;
   f.fileSize = length;
-  const DosHandle input = f.inputHandle;
-  f.inputHandle = f.workHandle;
-  LoadHeader(p, LoadMode::kOpen);
-  f.inputHandle = input;
+  LoadHeaderFrom(p, LoadMode::kOpen, WorkingFile(p).Reader(Stream::kWork));
   f.resumeCopy = false;
   return true;
+}
+
+// The first window of a file just opened, the cursor on its first byte.
+void LoadFirstWindow(Program& p) {
+  if (!WorkingFile(p).LoadWindow(1).ok()) {
+    p.ui.MessageBox("Seek error during read.");
+    return;
+  }
+  p.view.position = p.view.windowTop = 1;
 }
 
 }  // namespace
@@ -98,7 +99,7 @@ int OpenDataFile(Program& p) {
       CopyMemoBesideOutput(p);
     }
   }
-  ViewGoTo(p, 1);
+  LoadFirstWindow(p);
   p.SetState(BufferLoaded);
   p.ui.SetUserMessage(kSlotInputFile, p.shell.inputFileName);
   return 0;
@@ -111,7 +112,7 @@ int OpenDataFileIfClosed(Program& p) {
 
 void CloseDataFile(Program& p) {
   DataFile& f = p.file;
-  if (p.State(InputOpen)) ViewWriteBack(p, false);
+  if (p.State(InputOpen)) WriteBackWindow(p, false);
   if (p.State(HeaderDirty)) WriteHeader(p, f.workHandle, false);
   if (p.State(InputOpen) && p.dos.Close(f.inputHandle) != kDosOk)
     p.ui.MessageBoxApp(msg::kCloseInputFailed);
@@ -141,6 +142,7 @@ void CloseDataFile(Program& p) {
   f.notes = {};
   f.fields.dialect = TableDialect::kClassic;
   f.recordsMovedFrom = 0;
+  f.windowOnInput = false;
   p.RepairCode = 0;
   p.view.bufferStart = p.view.bufferEnd = p.view.position = p.view.windowTop = 0;
   p.view.blockStart = p.view.blockEnd = p.view.pendingDeletion = 0;

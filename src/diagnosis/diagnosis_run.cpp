@@ -1,9 +1,14 @@
 // The checks of the diagnosis and its record pass.
+#include <optional>
+
+#include "access/working_file.h"
 #include "dbf/data_file_access.h"
 #include "program/program.h"
 #include "dbf/data_area.h"
 #include "diagnosis/diagnosis.h"
+#include "diagnosis/record_rules.h"
 #include "diagnosis/record_tests.h"
+#include "diagnosis/record_walker.h"
 #include "viewer/view_mode.h"
 #include "viewer/view_window.h"
 
@@ -21,19 +26,14 @@ bool EscapePressed(Program& p) { return p.ui.KeyWaiting() && p.ui.ReadKey() == k
 bool ReadsToItsSize(Program& p) {
   const uint32_t size = p.file.fileSize;
   if (size == 0) return true;
-  const DosHandle handle = p.file.workHandle;
-  uint32_t was = 0, at = 0, got = 0;
   uint8_t last = 0;
-  if (p.dos.Seek(handle, 0, SeekFrom::kCurrent, was) != kDosOk) return true;
-  const bool read = p.dos.Seek(handle, size - 1, SeekFrom::kStart, at) == kDosOk &&
-                    p.dos.Read(handle, std::span<uint8_t>(&last, 1), got) == kDosOk && got == 1;
-  // A file that cannot be put back where it was fails as a disk error does.
-  return p.dos.Seek(handle, was, SeekFrom::kStart, at) == kDosOk && read;
+  const IoResult read = WorkingFile(p).Read(size - 1, std::span<uint8_t>(&last, 1));
+  return read.ok() && read.count == 1;
 }
 
 }  // namespace
 
-uint32_t RunDiagnosisChecks(Program& p) {
+uint32_t RunDiagnosisChecks(Program& p, RecordPassBuffers* buffers) {
   p.ui.StatusLine("Now checking file for damage");
   p.SetState(ViewerFrozen);
   p.DamageFlags &= ~EofInRecords;
@@ -41,7 +41,7 @@ uint32_t RunDiagnosisChecks(Program& p) {
   LoadHeader(p, p.State(RecordBuffersReady) ? LoadMode::kRecheck : LoadMode::kOpen);
   p.dos.ClearCriticalError();
   p.ui.StatusLine("checking for data errors");
-  const uint32_t good = ScanRecords(p);
+  const uint32_t good = ScanRecords(p, buffers);
   p.ui.StatusLine("checking for file errors");
   const DbfHeader& h = p.file.workingHeader;
   if ((p.State(HeaderValid) && RecordsOverrunFile(p.file.fileSize, h.headerLength, h.recordCount, h.recordLength)) ||
@@ -50,39 +50,46 @@ uint32_t RunDiagnosisChecks(Program& p) {
   return good;
 }
 
-uint32_t ScanRecords(Program& p) {
+uint32_t ScanRecords(Program& p, RecordPassBuffers* buffers) {
   if (!p.State(HeaderValid)) return 0;
-  uint32_t good = 0;
+  uint32_t bad = 0;
   uint32_t collected = 0;
+  RecordWalkResult walk;
   {
     RecordScanMode mode(p);
     p.diagnosis.firstBadRecord = 0;
-    const uint32_t length = p.file.workingHeader.recordLength;
-    const uint32_t count = p.file.workingHeader.recordCount;
+    const DbfHeader& h = p.file.workingHeader;
+    // The window goes back first (asking when it holds changes); the walk
+    // reads the file, and the view is not drawn per record.
     ViewGoTo(p, FirstRecordPosition(p));
-    bool atEnd = false, escaped = false;
-    for (uint32_t record = 1; record <= count && !atEnd; ++record) {
-      if (const uint32_t damage = CheckRecord(p, CurrentRecordBytes(p))) {
-        if (p.diagnosis.firstBadRecord == 0) p.diagnosis.firstBadRecord = record;
-        collected |= damage;
-      } else {
-        ++good;
-      }
-      atEnd = ViewMove(p, length) != 0;
-      if (EscapePressed(p)) {
-        escaped = true;
-        break;
-      }
-    }
-    if (count > 0 && !atEnd && !escaped) {
-      const ViewState& v = p.view;
-      if (!v.Holds(v.position) || p.view.dataBuffer[v.position - v.bufferStart] != kEofMark)
-        p.DamageFlags |= NoEofMark;
-    }
+    const RecordRules rules = CheckRecordRules(p);
+    std::optional<RecordPassBuffers> own;
+    if (!buffers) buffers = &own.emplace();
+    WorkingFile file(p);
+    const WalkProbe probe{[&p] { return EscapePressed(p); },
+                          [&p, &h](uint32_t walked) {
+                            p.view.position = h.headerLength + 1u + walked * h.recordLength;
+                            ViewPositionLine(p);
+                          }};
+    walk = WalkRecords(file, {h.headerLength, h.recordLength, h.recordCount, true}, rules, *buffers,
+                       [&](uint32_t index, const uint8_t* record) {
+                         if (const uint32_t damage = CheckRecord(p, record)) {
+                           if (p.diagnosis.firstBadRecord == 0) p.diagnosis.firstBadRecord = index + 1;
+                           collected |= damage;
+                           ++bad;
+                         }
+                         return true;
+                       },
+                       probe);
+    // The end-of-file mark is looked for only behind every counted record;
+    // a file that ends right there has none to look at.
+    if (h.recordCount > 0 && walk.end == RecordWalkEnd::kAllWalked && walk.byteAfterHeld &&
+        walk.byteAfter != kEofMark)
+      p.DamageFlags |= NoEofMark;
     ViewGoTo(p, FirstRecordPosition(p));
   }
   p.DamageFlags |= collected;
-  return good;
+  return walk.walked - bad;
 }
 
 }  // namespace vornhelm

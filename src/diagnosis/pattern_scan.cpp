@@ -2,10 +2,13 @@
 // on, and offers that count as the record count.
 #include <string>
 
+#include "access/working_file.h"
 #include "program/program.h"
 #include "dbf/data_area.h"
 #include "diagnosis/diagnosis.h"
+#include "diagnosis/record_rules.h"
 #include "diagnosis/record_tests.h"
+#include "diagnosis/record_walker.h"
 #include "ui/message_numbers.h"
 #include "viewer/view_mode.h"
 #include "viewer/view_window.h"
@@ -31,9 +34,45 @@ const char* ReasonText(StopReason reason, int fileKind) {
   return "";
 }
 
-bool ByteIsEofMark(const Program& p, uint32_t position) {
-  const ViewState& v = p.view;
-  return v.Holds(position) && v.dataBuffer[position - v.bufferStart] == kEofMark;
+bool EscapePressed(Program& p) { return p.ui.KeyWaiting() && p.ui.ReadKey() == kKeyEscape; }
+
+struct ScanOutcome {
+  uint32_t matching = 0;
+  StopReason reason = StopReason::kEndOfFile;
+  bool escaped = false;
+};
+
+// The records from the first on, as far as they match the header: up to the
+// first invalid one, an end-of-file mark where a record should begin, or
+// the end of the file.
+ScanOutcome ScanFromFirstRecord(Program& p) {
+  const DbfHeader& h = p.file.workingHeader;
+  const RecordRules rules = CheckRecordRules(p);
+  RecordPassBuffers buffers;
+  WorkingFile file(p);
+  bool markSeen = false;
+  const RecordWalkResult walk = WalkRecords(
+      file, {h.headerLength, h.recordLength, kWalkToEndOfFile, true}, rules, buffers,
+      [&](uint32_t index, const uint8_t* record) {
+        // The first record is tested even when it begins with the mark.
+        markSeen = index > 0 && record[0] == kEofMark;
+        return !markSeen && CheckRecord(p, record) == 0;
+      },
+      {[&p] { return EscapePressed(p); }, {}});
+  ScanOutcome out{walk.walked, StopReason::kEndOfFile, walk.end == RecordWalkEnd::kEscaped};
+  if (walk.end == RecordWalkEnd::kStopped) out.reason = markSeen ? StopReason::kEofMark : StopReason::kInvalidRecord;
+  else if (walk.byteAfterHeld && walk.byteAfter == kEofMark) out.reason = StopReason::kEofMark;
+  return out;
+}
+
+// Where the view stands when the scan stops: on the invalid record, else on
+// the last one that matched.
+uint32_t StopPosition(const Program& p, const ScanOutcome& out) {
+  const DbfHeader& h = p.file.workingHeader;
+  const uint32_t record = out.reason == StopReason::kInvalidRecord || out.escaped || out.matching == 0
+                              ? out.matching
+                              : out.matching - 1;
+  return h.headerLength + 1u + record * h.recordLength;
 }
 
 }  // namespace
@@ -50,29 +89,11 @@ int PatternScan(Program& p) {
   const uint32_t length = h.recordLength;
   ViewGoTo(p, h.headerLength + 1u);
   p.ui.StatusLine("scanning, (ESC to abort)");
-
-  uint32_t matching = 0;
-  StopReason reason = StopReason::kEndOfFile;
-  bool escaped = false;
-  for (;;) {
-    if (CheckRecord(p, CurrentRecordBytes(p)) != 0) {
-      reason = StopReason::kInvalidRecord;
-      break;
-    }
-    ++matching;
-    if (ByteIsEofMark(p, p.view.position + length)) {
-      reason = StopReason::kEofMark;
-      break;
-    }
-    if (ViewMove(p, length) != 0) {
-      reason = StopReason::kEndOfFile;
-      break;
-    }
-    if (p.ui.KeyWaiting() && p.ui.ReadKey() == kKeyEscape) {
-      escaped = true;
-      break;
-    }
-  }
+  const ScanOutcome scan = ScanFromFirstRecord(p);
+  const uint32_t matching = scan.matching;
+  const StopReason reason = scan.reason;
+  const bool escaped = scan.escaped;
+  ViewMove(p, int64_t{StopPosition(p, scan)} - p.view.position);
 
   int window = -1;
   if (!escaped) {

@@ -4,6 +4,7 @@
 // implements it over host directories and FAT volumes, and tests wrap it to
 // inject faults (dos/faulty_dos.h).
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,6 +32,9 @@ enum DosError : int {
   kDosFileExists = 80,
   // Not a DOS code: a host file larger than a 32-bit size can describe.
   kDosFileTooLarge = 0x100,
+  // Not a DOS code: a name that no file has exactly but several have when
+  // case is ignored (host drives); which one was meant cannot be known.
+  kDosAmbiguousName = 0x101,
 };
 
 // DOS file attribute bits of a directory entry.
@@ -70,6 +74,8 @@ enum class SeekFrom { kStart, kCurrent, kEnd };
 
 using DosHandle = int;  // 0 means "no file"; real handles start at 5, as on DOS
 
+class FileMapping;
+
 class Dos {
  public:
   virtual ~Dos() = default;
@@ -84,6 +90,9 @@ class Dos {
 
   // Find first/next over normal files (no hidden, system, volume or
   // directory entries) matching a DOS path whose last part may hold * and ?.
+  // A last part without wildcards names one file: the entry spelt exactly
+  // so wins; without one, a name that several entries match only by case
+  // fails with kDosAmbiguousName and leaves them in `state.matches`.
   [[nodiscard]]
   virtual int FindFirst(std::string_view pattern, FindState& state, FoundFile& found) = 0;
   [[nodiscard]] virtual int FindNext(FindState& state, FoundFile& found) = 0;
@@ -104,6 +113,13 @@ class Dos {
   // drive letter mapped onto the same host file. False when either path
   // cannot be resolved. Neither file needs to exist.
   [[nodiscard]] virtual bool SameFile(std::string_view a, std::string_view b) = 0;
+  // Bytes [offset, offset + length) of an open file, read in place where the
+  // drive can map them (read them through RunOverMappedBytes); clamped to
+  // the file's size. kDosInvalidFunction when they must be read instead.
+  [[nodiscard]] virtual int MapForRead(DosHandle /*handle*/, uint32_t /*offset*/, uint32_t /*length*/,
+                                       std::unique_ptr<FileMapping>& /*out*/) {
+    return kDosInvalidFunction;
+  }
   // The DOS date and time stamp of an open file.
   [[nodiscard]] virtual int FileDate(DosHandle handle, uint16_t& date, uint16_t& time) = 0;
 

@@ -6,9 +6,11 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dos/dos.h"
+#include "dos/file_mapping.h"
 
 namespace vornhelm {
 
@@ -25,8 +27,17 @@ class DriveFile {
   [[nodiscard]] virtual int SetSize(uint32_t size) = 0;
   [[nodiscard]] virtual uint32_t Size() = 0;
   [[nodiscard]] virtual int Stamp(uint16_t& date, uint16_t& time) = 0;
+  // Bytes [offset, offset + length) in place; kDosInvalidFunction where the
+  // drive cannot map them (the caller reads them instead).
+  [[nodiscard]]
+  virtual int Map(uint32_t /*offset*/, uint32_t /*length*/, std::unique_ptr<FileMapping>& /*out*/) {
+    return kDosInvalidFunction;
+  }
   // Makes sure every write has reached the drive.
   [[nodiscard]] virtual int Close() = 0;
+  // Drops whatever the file holds back from earlier reads: the program has
+  // written to a file (maybe this one under another handle).
+  virtual void Forget() {}
 };
 
 class Drive {
@@ -36,6 +47,15 @@ class Drive {
   // Every entry of a directory (files and subdirectories, not "." and ".."),
   // in directory order. Fails with kDosPathNotFound for a missing directory.
   [[nodiscard]] virtual int List(const DrivePath& directory, std::vector<FoundFile>& entries) = 0;
+  // The entries of a directory whose names match the DOS wildcard `mask`.
+  [[nodiscard]]
+  virtual int ListMatching(const DrivePath& directory, std::string_view mask, std::vector<FoundFile>& entries);
+  // The entry `name` of a directory: the one spelt exactly so, else the one
+  // whose name differs only in case. kDosFileNotFound when there is none,
+  // kDosAmbiguousName (and the names in `matches`) when several differ only
+  // in case. Backends that can test a name without listing override it.
+  [[nodiscard]] virtual int Lookup(const DrivePath& directory, std::string_view name, FoundFile& found,
+                                   std::vector<FoundFile>& matches);
   [[nodiscard]]
   virtual int Open(const DrivePath& file, OpenMode mode, std::unique_ptr<DriveFile>& out) = 0;
   // Creates the file, or empties an existing one, and opens it read/write.
@@ -59,5 +79,10 @@ class Drive {
   [[nodiscard]] virtual uint32_t SectorCount() = 0;
   virtual void Reset() {}
 };
+
+// Of `entries`, the one spelt `name` exactly, else the only one that
+// differs from it in case: the rule of Drive::Lookup over a listing.
+int PickEntry(std::vector<FoundFile>& entries, std::string_view name, FoundFile& found,
+              std::vector<FoundFile>& matches);
 
 }  // namespace vornhelm

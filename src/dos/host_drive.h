@@ -12,6 +12,9 @@ class HostDrive : public Drive {
   explicit HostDrive(std::string root);
 
   int List(const DrivePath& directory, std::vector<FoundFile>& entries) override;
+  int ListMatching(const DrivePath& directory, std::string_view mask, std::vector<FoundFile>& entries) override;
+  int Lookup(const DrivePath& directory, std::string_view name, FoundFile& found,
+             std::vector<FoundFile>& matches) override;
   int Open(const DrivePath& file, OpenMode mode, std::unique_ptr<DriveFile>& out) override;
   int Create(const DrivePath& file, std::unique_ptr<DriveFile>& out) override;
   int Delete(const DrivePath& file) override;

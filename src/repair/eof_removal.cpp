@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "access/working_file.h"
+#include "dbf/window_write_back.h"
 #include "program/program.h"
 #include "repair/record_position.h"
 #include "ui/message_numbers.h"
@@ -11,6 +13,9 @@
 namespace vornhelm {
 
 namespace {
+
+// Bytes read per step of the scan: whole records, about this many.
+constexpr uint32_t kScanChunk = 512u << 10;
 
 // File offsets of the first and the last record start to examine.
 struct Range {
@@ -41,41 +46,50 @@ bool ChooseRange(Program& p, Range& range) {
   return true;
 }
 
-// Walks the range a window at a time; each window is written back before the
-// next is loaded.
+// Writes the marks replaced in `bytes` (read at `offset`) back, a window's
+// length at a time and only from the first to the last change in each; a
+// failed write is reported and the rest goes on.
+void WriteChanges(Program& p, WorkingFile& file, uint64_t offset, std::span<const uint8_t> bytes,
+                  const std::vector<uint32_t>& changed) {
+  size_t i = 0;
+  while (i < changed.size()) {
+    const uint32_t piece = changed[i] / kDataBufferSize;
+    size_t j = i;
+    while (j + 1 < changed.size() && changed[j + 1] / kDataBufferSize == piece) ++j;
+    const auto span = bytes.subspan(changed[i], changed[j] - changed[i] + 1);
+    if (!file.Write(static_cast<uint32_t>(offset + changed[i]), span).ok()) p.ui.MessageBoxApp(msg::kWriteFailed);
+    i = j + 1;
+  }
+}
+
+// Walks the range in large chunks of whole records through the working
+// file, reading each record start once, and counts the marks replaced.
 uint32_t Scan(Program& p, const Range& range) {
   const uint32_t length = p.file.workingHeader.recordLength;
-  ViewState& v = p.view;
+  WorkingFile file(p);
+  const uint32_t perChunk = std::max<uint32_t>(1, kScanChunk / length);
+  std::vector<uint8_t> chunk(size_t{perChunk} * length);
+  std::vector<uint32_t> changed;
   uint32_t count = 0;
-  uint32_t offset = range.first;
-  bool loaded = ViewGoTo(p, offset + 1) == 0;
-  while (loaded) {
-    const uint32_t window = static_cast<uint32_t>(std::min<size_t>(v.dataBuffer.size(), kDataBufferSize));
-    const uint32_t limit = static_cast<uint32_t>(std::min<uint64_t>(window, uint64_t{range.last} - offset + 1));
-    const uint32_t replaced = ReplaceEofMarks(v.dataBuffer, length, limit);
-    if (replaced > 0) p.SetState(BufferDirty);
-    count += replaced;
-    ViewWriteBack(p, true);
-    const uint64_t next = offset + uint64_t{(limit + length - 1) / length} * length;
-    if (next > range.last) break;
-    offset = static_cast<uint32_t>(next);
-    loaded = ViewGoTo(p, offset + 1) == 0;
+  for (uint64_t offset = range.first; offset <= range.last;) {
+    const uint32_t records = static_cast<uint32_t>(std::min<uint64_t>(perChunk, (range.last - offset) / length + 1));
+    const auto bytes = std::span(chunk).first(size_t{records - 1} * length + 1);
+    const IoResult got = file.Read(static_cast<uint32_t>(offset), bytes);
+    if (!got.ok() || got.count < bytes.size()) break;
+    changed.clear();
+    for (uint32_t at = 0; at < bytes.size(); at += length) {
+      if (bytes[at] != kEofMark) continue;
+      bytes[at] = ' ';
+      changed.push_back(at);
+    }
+    count += static_cast<uint32_t>(changed.size());
+    WriteChanges(p, file, offset, bytes, changed);
+    offset += uint64_t{records} * length;
   }
   return count;
 }
 
 }  // namespace
-
-uint32_t ReplaceEofMarks(std::span<uint8_t> window, uint32_t stride, uint32_t limit) {
-  uint32_t count = 0;
-  const size_t end = std::min<size_t>(limit, window.size());
-  for (size_t at = 0; at < end; at += stride)
-    if (window[at] == kEofMark) {
-      window[at] = ' ';
-      ++count;
-    }
-  return count;
-}
 
 void EofRemoval(Program& p) {
   if (!p.State(HeaderValid) || p.file.workingHeader.recordLength == 0) {
@@ -91,7 +105,11 @@ void EofRemoval(Program& p) {
   uint32_t count = 0;
   p.SetState(ViewerFrozen);
   p.ui.StatusLine("scanning records...");
-  if (!range.empty) count = Scan(p, range);
+  if (!range.empty) {
+    // Changes waiting in the window reach the file first (asking, as any move does).
+    WriteBackWindow(p, false);
+    count = Scan(p, range);
+  }
   p.ClearState(ViewerFrozen);
   ViewGoTo(p, p.file.workingHeader.headerLength + 1u);
   p.ui.StatusLine("");

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <string>
 
+#include "access/working_file.h"
 #include "dbf/data_file_access.h"
+#include "dbf/window_write_back.h"
 #include "diagnosis/diagnosis.h"
 #include "dos/dos_path.h"
 #include "program/program.h"
@@ -72,15 +74,8 @@ int LoadDonor(Program& p, const HeaderScreens& screens) {
     p.ui.PopHelp();
     return kHeaderSourceFailed;
   }
-  // The donor is read as if it were the input, then the input comes back.
-  DataFile& f = p.file;
-  const DosHandle input = f.inputHandle;
-  const uint32_t size = f.fileSize;
-  f.inputHandle = donor;
-  f.fileSize = found.size;
-  LoadHeader(p, LoadMode::kOpen);
-  f.inputHandle = input;
-  f.fileSize = size;
+  // The donor's header is read the way the input's is, through its own handle.
+  LoadHeaderFrom(p, LoadMode::kOpen, FileReader(p.dos, donor, found.size));
   (void)p.dos.Close(donor);  // only read
   if (p.State(HeaderValid)) {
     p.ui.PushHelp(kHelpDonorRead);
@@ -94,19 +89,22 @@ int LoadDonor(Program& p, const HeaderScreens& screens) {
 // Steps 9 and 10: the input from `dataStart` on, behind the new header.
 // False, having said so, when the data could not all be copied.
 bool CopyData(Program& p, uint32_t dataStart) {
-  DataFile& f = p.file;
+  WorkingFile file(p);
   p.ui.WorkingNotice(true);
-  uint32_t at = 0;
-  bool copied = p.dos.Seek(f.inputHandle, dataStart - 1, SeekFrom::kStart, at) == kDosOk &&
-                p.dos.Seek(f.workHandle, f.workingHeader.headerLength, SeekFrom::kStart, at) == kDosOk;
   std::vector<uint8_t>& buffer = p.view.dataBuffer;
   if (buffer.size() < kDataBufferSize) buffer.resize(kDataBufferSize);
-  while (copied) {
-    uint32_t got = 0, written = 0;
-    if (p.dos.Read(f.inputHandle, std::span(buffer).first(kDataBufferSize), got) != kDosOk) copied = false;
-    else if (got == 0) break;
-    else if (p.dos.Write(f.workHandle, std::span(buffer).first(got), written) != kDosOk || written != got)
+  const auto piece = std::span(buffer).first(kDataBufferSize);
+  bool copied = true;
+  for (uint32_t from = dataStart - 1, to = p.file.workingHeader.headerLength;;) {
+    const IoResult got = file.Read(from, piece, Stream::kInput);
+    if (!got.ok()) copied = false;
+    if (!got.ok() || got.count == 0) break;
+    if (!file.Write(to, piece.first(got.count)).ok()) {
       copied = false;
+      break;
+    }
+    from += got.count;
+    to += got.count;
   }
   p.ui.WorkingNotice(false);
   if (!copied) p.ui.MessageBoxApp(msg::kWriteFailed);
@@ -117,9 +115,8 @@ bool CopyData(Program& p, uint32_t dataStart) {
 // The viewer reads the input itself; the output copy already holds the new
 // header at its start.
 uint32_t FindDataStart(Program& p) {
-  DataFile& f = p.file;
-  const DosHandle output = f.workHandle;
-  f.workHandle = f.inputHandle;
+  WorkingFile file(p);
+  file.ShowInputInWindow(true);
   ViewGoTo(p, 1);
   const int moved = AutoAlign(p);
   // After a removal the view stands at the block's start and the data
@@ -131,7 +128,7 @@ uint32_t FindDataStart(Program& p) {
   // Step 11: what the re-alignment did in the view buffer is dropped.
   p.ClearState(ByteEditMode | BytesDeleted | BufferDirty | BlockMarked);
   p.view.pendingDeletion = 0;
-  f.workHandle = output;
+  file.ShowInputInWindow(false);
   return start;
 }
 
@@ -177,7 +174,7 @@ int HeaderRepair(Program& p, Shell& shell, const HeaderScreens& screens) {
       SwitchToOutput(p, shell);
       PatternScan(p);
       if (p.State(HeaderDirty)) WriteHeader(p, p.file.workHandle, true);
-      ViewWriteBack(p, true);
+      WriteBackWindow(p, true);
       p.ui.PushHelp(kHelpHeaderRepairDone);
       p.ui.MessageBox("Header repair complete, input file closed, operating now on output file.");
       p.ui.PopHelp();
