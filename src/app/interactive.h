@@ -14,6 +14,8 @@
 
 namespace vornhelm {
 
+class SessionUndo;
+
 // Thrown to end the run from inside any dialog (the quit key, Ctrl-Break);
 // the run unwinds to Interactive::Run, which shuts down.
 struct ProgramEnd {
@@ -63,6 +65,8 @@ class Interactive {
 
   // A table to open once the start-up notice is gone (`vornhelm FILE`).
   void SetStartFile(std::string spec) { startFile_ = std::move(spec); }
+  // The journal of this run's writes, for Repair / Changes (may stay null).
+  void SetSessionUndo(const SessionUndo* undo) { undo_ = undo; }
 
   Program& program() { return p_; }
   Kit& kit() { return kit_; }
@@ -84,6 +88,7 @@ class Interactive {
   Program p_;
   InfoPanel panel_;
   std::string startFile_;
+  const SessionUndo* undo_ = nullptr;
 };
 
 }  // namespace vornhelm

@@ -1,5 +1,6 @@
 // OpenDataFile and CloseDataFile: the life of the working file.
 #include "dbf/data_file_access.h"
+#include "dbf/whole_copy.h"
 #include "memo/memo_copy.h"
 #include "program/program.h"
 #include "viewer/view_window.h"
@@ -14,28 +15,49 @@ constexpr int kMessageCannotCreateOutput = 42;
 constexpr int kMessageCloseInputFailed = 50;
 constexpr int kMessageCloseOutputFailed = 51;
 
-// Copies the input file into the output copy through DataBuffer.
-void CopyInputToOutput(Program& p) {
+// Copies the input file into the output copy through DataBuffer; false
+// when a byte did not arrive.
+bool CopyInputToOutput(Program& p) {
   DataFile& f = p.file;
   p.ui.Busy(true);
   if (p.view.dataBuffer.size() < kDataBufferSize) p.view.dataBuffer.assign(kDataBufferSize, 0);
   const auto piece = std::span(p.view.dataBuffer).first(kDataBufferSize);
   uint32_t position = 0;
-  p.dos.Seek(f.inputHandle, 0, SeekFrom::kStart, position);
-  p.dos.Seek(f.workHandle, 0, SeekFrom::kStart, position);
-  for (;;) {
+  bool whole = p.dos.Seek(f.inputHandle, 0, SeekFrom::kStart, position) == kDosOk &&
+               p.dos.Seek(f.workHandle, 0, SeekFrom::kStart, position) == kDosOk;
+  uint32_t copied = 0;
+  while (whole) {
     uint32_t got = 0;
-    if (p.dos.Read(f.inputHandle, piece, got) != kDosOk || got == 0) break;
+    if (p.dos.Read(f.inputHandle, piece, got) != kDosOk) whole = false;
+    if (!whole || got == 0) break;
     uint32_t written = 0;
-    if (p.dos.Write(f.workHandle, piece.first(got), written) != kDosOk || written != got) {
-      p.ui.MessageBoxApp(kMessageWriteShort);
-      break;
+    if (p.dos.Write(f.workHandle, piece.first(got), written) != kDosOk || written != got) whole = false;
+    copied += got;
+  }
+  p.ui.Busy(false);
+  return whole && copied == f.fileSize;
+}
+
+// The output copy is made under a temporary name and renamed into place
+// when whole; otherwise it is removed and the file is not opened.
+bool MakeOutputCopy(Program& p, const std::string& temporary) {
+  DataFile& f = p.file;
+  const bool copied = CopyInputToOutput(p);
+  const DosHandle written = f.workHandle;
+  f.workHandle = 0;
+  if (!copied) {
+    if (p.dos.Close(written) != kDosOk || p.dos.Delete(temporary) != kDosOk) {
+      // Only the temporary name can be left behind.
     }
   }
+  if (!copied || PublishCopy(p.dos, written, temporary, p.shell.outputPath) != kDosOk ||
+      p.dos.Open(p.shell.outputPath, OpenMode::kReadWrite, f.workHandle) != kDosOk) {
+    p.ui.MessageBoxApp(kMessageWriteShort);
+    return false;
+  }
   uint32_t length = 0;
-  p.dos.Seek(f.workHandle, 0, SeekFrom::kEnd, length);
-  f.fileSize = length;
-  p.ui.Busy(false);
+  if (p.dos.Seek(f.workHandle, 0, SeekFrom::kEnd, length) == kDosOk) f.fileSize = length;
+  return true;
 }
 
 // Opening on an output copy that already holds the work: its size and its
@@ -64,16 +86,19 @@ int OpenDataFile(Program& p) {
     return kInputNotFound;
   }
   const bool resume = p.State(OutputCopy) && f.resumeCopy;
+  const std::string temporary = p.State(OutputCopy) && !resume ? TemporaryBeside(p.dos, p.shell.outputPath) : "";
   DosHandle output = 0;
   if (p.State(OutputCopy) && (resume ? p.dos.Open(p.shell.outputPath, OpenMode::kReadWrite, output)
-                                     : p.dos.Create(p.shell.outputPath, output)) != kDosOk) {
+                                     : temporary.empty() ? kDosAccessDenied : p.dos.Create(temporary, output)) != kDosOk) {
     p.ui.MessageBoxApp(kMessageCannotCreateOutput);
     return kCannotOpen;
   }
   DosHandle input = 0;
   const int opened = p.dos.Open(path, p.State(OutputCopy) ? OpenMode::kRead : OpenMode::kReadWrite, input);
   if (opened != kDosOk) {
-    if (output) p.dos.Close(output);
+    if (output && (p.dos.Close(output) != kDosOk || (!temporary.empty() && p.dos.Delete(temporary) != kDosOk))) {
+      // The input was not opened; a temporary copy is all that can be left.
+    }
     if (opened == kDosFileTooLarge) p.ui.MessageBox("ERROR: File is larger than 4 GB and cannot be a table.");
     else p.ui.MessageBoxApp(kMessageInputNotFound);
     return kCannotOpen;
@@ -88,7 +113,12 @@ int OpenDataFile(Program& p) {
     p.memo.copyPath.clear();
     LoadHeader(p, LoadMode::kOpen);
     if (p.State(OutputCopy)) {
-      CopyInputToOutput(p);
+      if (!MakeOutputCopy(p, temporary)) {
+        // The input stays the file to work on, never a partial copy.
+        p.ClearState(OutputCopy);
+        CloseDataFile(p);
+        return kCannotOpen;
+      }
       CopyMemoBesideOutput(p);
     }
   }

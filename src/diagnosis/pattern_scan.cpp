@@ -4,6 +4,7 @@
 
 #include "program/program.h"
 #include "dbf/data_area.h"
+#include "dbf/record_count.h"
 #include "diagnosis/diagnosis.h"
 #include "diagnosis/record_tests.h"
 #include "viewer/view_mode.h"
@@ -17,13 +18,12 @@ constexpr int kMessageHeaderInvalid = 39;
 constexpr int kResultRow = 10, kResultColumn = 4, kResultRows = 4, kResultColumns = 72;
 constexpr int kQuestionRow = 14;
 
-enum class StopReason { kEndOfFile, kInvalidRecord, kEofMark };
-
-const char* ReasonText(StopReason reason, int fileKind) {
+const char* ReasonText(PatternStop reason, int fileKind) {
   switch (reason) {
-    case StopReason::kEndOfFile: return " end of file";
-    case StopReason::kInvalidRecord: return " invalid record";
-    case StopReason::kEofMark:
+    case PatternStop::kEscape:
+    case PatternStop::kEndOfFile: return " end of file";
+    case PatternStop::kInvalidRecord: return " invalid record";
+    case PatternStop::kEofMark:
       if (fileKind == kKindFoxPro) return " foxpro file EOF";
       if (fileKind == kKindDbase4) return " dBASE-IV file EOF";
       return " xBASE file EOF";
@@ -38,6 +38,32 @@ bool ByteIsEofMark(const Program& p, uint32_t position) {
 
 }  // namespace
 
+PatternCount CountMatchingRecords(Program& p, bool escapable) {
+  const uint32_t length = p.file.workingHeader.recordLength;
+  PatternCount count;
+  ViewGoTo(p, p.file.workingHeader.headerLength + 1u);
+  for (;;) {
+    if (CheckRecord(p, CurrentRecordBytes(p)) != 0) {
+      count.stop = PatternStop::kInvalidRecord;
+      break;
+    }
+    ++count.matching;
+    if (ByteIsEofMark(p, p.view.position + length)) {
+      count.stop = PatternStop::kEofMark;
+      break;
+    }
+    if (ViewMove(p, length) != 0) {
+      count.stop = PatternStop::kEndOfFile;
+      break;
+    }
+    if (escapable && p.ui.KeyWaiting() && p.ui.ReadKey() == kKeyEscape) {
+      count.stop = PatternStop::kEscape;
+      break;
+    }
+  }
+  return count;
+}
+
 int PatternScan(Program& p) {
   p.ui.DiscardInput();
   if (!p.State(HeaderValid)) {
@@ -48,31 +74,11 @@ int PatternScan(Program& p) {
   p.SetState(ViewerShown | ViewerFrozen);
   const DbfHeader& h = p.file.workingHeader;
   const uint32_t length = h.recordLength;
-  ViewGoTo(p, h.headerLength + 1u);
   p.ui.StatusLine("scanning, (ESC to abort)");
-
-  uint32_t matching = 0;
-  StopReason reason = StopReason::kEndOfFile;
-  bool escaped = false;
-  for (;;) {
-    if (CheckRecord(p, CurrentRecordBytes(p)) != 0) {
-      reason = StopReason::kInvalidRecord;
-      break;
-    }
-    ++matching;
-    if (ByteIsEofMark(p, p.view.position + length)) {
-      reason = StopReason::kEofMark;
-      break;
-    }
-    if (ViewMove(p, length) != 0) {
-      reason = StopReason::kEndOfFile;
-      break;
-    }
-    if (p.ui.KeyWaiting() && p.ui.ReadKey() == kKeyEscape) {
-      escaped = true;
-      break;
-    }
-  }
+  const PatternCount count = CountMatchingRecords(p, true);
+  const uint32_t matching = count.matching;
+  const PatternStop reason = count.stop;
+  const bool escaped = reason == PatternStop::kEscape;
 
   int window = -1;
   if (!escaped) {
@@ -86,12 +92,12 @@ int PatternScan(Program& p) {
     p.ui.SetUserMessage(kSlotQuestion,
                         " Shall the record count be set to " + std::to_string(matching) + " in the file header ?");
     if (p.ui.Confirm(kSlotQuestion, kQuestionRow, kCentred, 1) == kConfirmYes) {
-      p.file.workingHeader.recordCount = matching;
-      p.SetState(HeaderDirty);
-      if (reason != StopReason::kEofMark) {
+      if (const Outcome set = SetRecordCount(p, matching); !set.Ok()) {
+        p.ui.MessageBox(set.text);
+      } else if (reason != PatternStop::kEofMark) {
         p.ui.SetUserMessage(kSlotQuestion, " terminate file with EOF after record " + std::to_string(matching) + " ?");
         if (p.ui.Confirm(kSlotQuestion, kCentred, kCentred, 1) == kConfirmYes) {
-          if (reason == StopReason::kInvalidRecord) p.view.At(p.view.position) = kEofMark;
+          if (reason == PatternStop::kInvalidRecord) p.view.At(p.view.position) = kEofMark;
           p.SetState(BufferDirty);
         }
       }

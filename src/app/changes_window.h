@@ -1,0 +1,18 @@
+#pragma once
+// Repair / Changes: the fields of the open table that this run changed,
+// read from the bytes before and after, and the undo files written.
+#include <string>
+#include <vector>
+
+namespace vornhelm {
+
+struct Program;
+class SessionUndo;
+
+// The window's lines; `undo` may be null (no journal in this run).
+std::vector<std::string> ChangeLines(Program& p, const SessionUndo* undo);
+
+// Shows them until a key or a click.
+void ShowChangesWindow(Program& p, const SessionUndo* undo);
+
+}  // namespace vornhelm

@@ -1,0 +1,39 @@
+#include "dbf/whole_copy.h"
+
+#include <cstdio>
+
+#include "dos/dos_path.h"
+
+namespace vornhelm {
+
+namespace {
+
+constexpr int kMaxStems = 99999;
+
+}  // namespace
+
+std::string TemporaryBeside(Dos& dos, const std::string& target) {
+  const PathParts parts = SplitPath(target);
+  for (int n = 1; n <= kMaxStems; ++n) {
+    char stem[16];
+    std::snprintf(stem, sizeof stem, "~VH%05d", n);
+    const std::string candidate = parts.drive + parts.directory + stem + parts.extension;
+    FindState find;
+    FoundFile found;
+    if (dos.FindFirst(candidate, find, found) != kDosOk) return candidate;
+  }
+  return {};
+}
+
+int PublishCopy(Dos& dos, DosHandle handle, const std::string& temporary, const std::string& target) {
+  int r = dos.Commit(handle);
+  const int closed = dos.Close(handle);
+  if (r == kDosOk) r = closed;
+  if (r == kDosOk) r = dos.Rename(temporary, target);
+  if (r != kDosOk && dos.Delete(temporary) != kDosOk) {
+    // The temporary name is all that is left behind; the target is untouched.
+  }
+  return r;
+}
+
+}  // namespace vornhelm
