@@ -28,11 +28,6 @@ std::vector<uint8_t> Inserted(std::vector<uint8_t> table, size_t at, std::string
   return table;
 }
 
-std::vector<uint8_t> Joined(std::vector<uint8_t> table, const std::string& tail) {
-  table.insert(table.end(), tail.begin(), tail.end());
-  return table;
-}
-
 // Offset of record r (from 1) of a Sound() table.
 size_t RecordAt(int r) { return Sound().ComputedHeaderLength() + (r - 1) * Sound().ComputedRecordLength(); }
 

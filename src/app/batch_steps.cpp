@@ -1,5 +1,7 @@
 #include "app/batch_steps.h"
 
+#include <algorithm>
+
 #include "app/headless_diagnosis.h"
 #include "app/headless_ui.h"
 #include "dbf/data_area.h"
@@ -36,11 +38,37 @@ StepResult ResetCount(Program& p) {
   return Applied(reset);
 }
 
+// True when every byte from `offset` to the end of the file is an end mark:
+// slack, not records.
+bool OnlyEndMarksFrom(Program& p, uint64_t offset) {
+  std::vector<uint8_t> piece(kDataBufferSize);
+  uint32_t at = 0;
+  if (p.dos.Seek(p.file.workHandle, static_cast<int64_t>(offset), SeekFrom::kStart, at) != kDosOk) return false;
+  for (;;) {
+    uint32_t got = 0;
+    if (p.dos.Read(p.file.workHandle, piece, got) != kDosOk) return false;
+    if (got == 0) return true;
+    if (std::any_of(piece.begin(), piece.begin() + got, [](uint8_t b) { return b != kEofMark; })) return false;
+  }
+}
+
 StepResult FixBadRecords(Program& p) {
   const std::vector<uint32_t> bad = BadRecords(p);
   const RecordFixPlan plan = PlanRecordFix(ShapeOf(p), bad);
-  if (!plan.refusal.empty()) return {Step::kNotApplicable, plan.refusal};
-  return Applied(FixRecords(p, plan.records));
+  if (plan.refusal.empty()) return Applied(FixRecords(p, plan.records));
+  // Bad "records" made of the end-mark slack behind the last matching
+  // record are no records: the count comes from the pattern instead.
+  const DbfHeader& h = p.file.workingHeader;
+  const PatternCount scan = CountMatchingRecords(p, false);
+  if (scan.stop == PatternStop::kEndMark && !bad.empty() && bad.front() > scan.matching &&
+      OnlyEndMarksFrom(p, h.headerLength + uint64_t{scan.matching} * h.recordLength)) {
+    const Outcome reset = ResetRecordCount(p, scan.matching);
+    if (reset.code == 2) return {Step::kNotApplicable, reset.text};
+    StepResult done = Applied(reset);
+    done.text = "only end marks follow record " + std::to_string(scan.matching) + ". " + done.text;
+    return done;
+  }
+  return {Step::kNotApplicable, plan.refusal};
 }
 
 StepResult RepairMemo(Program& p) {

@@ -45,7 +45,6 @@ int Repair(TestProgram& t, std::vector<std::string> names, bool inPlace, bool js
 }
 
 TEST(BatchSteps, CountsTheRecordsThatMatchNotTheRecordsThatFit) {
-  const std::string garbage(Sound().ComputedRecordLength(), '\x01');
   struct Case {
     const char* what;
     std::vector<uint8_t> table;
@@ -55,8 +54,8 @@ TEST(BatchSteps, CountsTheRecordsThatMatchNotTheRecordsThatFit) {
   const Case cases[] = {
       {"end-mark slack behind a count one too large", Plus(Sound().RecordCount(7).Build(), std::string(24, '\x1a')), 0,
        Plus(Sound().Build(), std::string(24, '\x1a'))},
-      {"garbage behind a count one too large", Plus(Sound().NoEofMark().RecordCount(7).Build(), garbage), 0,
-       Plus(Sound().NoEofMark().Build(), garbage)},
+      {"garbage shorter than a record behind the end mark", Plus(Sound().RecordCount(7).Build(), "\x01\x02junk"), 0,
+       Plus(Sound().Build(), "\x01\x02junk")},
       {"a bad record with whole records behind it", With(Sound().RecordCount(9).Build(), RecordAt(3), "!"), 1, {}},
   };
   for (const Case& c : cases) {

@@ -29,11 +29,13 @@ std::vector<ByteRun> DifferingRuns(std::string_view before, std::string_view aft
   return runs;
 }
 
-int RepairJournal::Keep(UndoEntry entry) {
-  if (keepUndo_) {
-    if (int r = undo_.Append(entry)) return r;
+int RepairJournal::KeepAll(std::vector<UndoEntry> entries) {
+  if (keepUndo_ && !entries.empty()) {
+    for (const UndoEntry& e : entries)
+      if (int r = undo_.Append(e)) return r;
+    if (int r = undo_.Flush()) return r;
   }
-  entries_.push_back(std::move(entry));
+  for (UndoEntry& e : entries) entries_.push_back(std::move(e));
   return kDosOk;
 }
 
@@ -50,7 +52,7 @@ int RepairJournal::BeforeWrite(const WriteRecord& r) {
     e.before = before;
     e.afterLength = static_cast<uint32_t>(after.size());
     e.afterCrc = Crc32(after);
-    return Keep(std::move(e));
+    return KeepAll({std::move(e)});
   }
   if (after.empty()) {
     if (before.empty()) return kDosOk;
@@ -59,15 +61,16 @@ int RepairJournal::BeforeWrite(const WriteRecord& r) {
     e.offset = r.offset;
     e.before = before;
     e.afterCrc = Crc32({});
-    return Keep(std::move(e));
+    return KeepAll({std::move(e)});
   }
+  std::vector<UndoEntry> kept;
   for (const ByteRun& run : DifferingRuns(before, after)) {
     UndoEntry e = base;
     e.offset = r.offset + run.start;
     e.before = before.substr(run.start, run.length);
     e.afterLength = static_cast<uint32_t>(run.length);
     e.afterCrc = Crc32(after.substr(run.start, run.length));
-    if (int code = Keep(std::move(e))) return code;
+    kept.push_back(std::move(e));
   }
   if (after.size() > before.size()) {
     // The write makes the file longer: the new bytes go again with the cut.
@@ -82,9 +85,9 @@ int RepairJournal::BeforeWrite(const WriteRecord& r) {
       e.afterCrc = Crc32(std::string(e.offset - r.sizeBefore, '\0') + std::string(after.substr(before.size())));
       e.offset = r.sizeBefore;
     }
-    return Keep(std::move(e));
+    kept.push_back(std::move(e));
   }
-  return kDosOk;
+  return KeepAll(std::move(kept));
 }
 
 }  // namespace vornhelm

@@ -32,7 +32,8 @@ class RepairJournal : public WriteObserver {
   const std::vector<UndoEntry>& Entries() const { return entries_; }
 
  private:
-  int Keep(UndoEntry entry);
+  // The entries of one write, kept and (in place) flushed together.
+  int KeepAll(std::vector<UndoEntry> entries);
 
   Dos& dos_;
   UndoWriter undo_;

@@ -25,10 +25,10 @@ int SessionUndo::BeforeWrite(const WriteRecord& record) {
   UndoWriter& w = record.path.empty() ? WriterFor(key, "C:", std::string("VOLUME_") + record.drive)
                                       : WriterFor(key, parts.drive + parts.directory, parts.name + parts.extension);
   const bool started = w.Started();
-  for (const UndoEntry& e : entries.Entries()) {
+  for (const UndoEntry& e : entries.Entries())
     if (int r = w.Append(e)) return r;
-    entries_.push_back(e);
-  }
+  if (int r = w.Flush()) return r;
+  entries_.insert(entries_.end(), entries.Entries().begin(), entries.Entries().end());
   if (!started) files_.push_back(w.Path());
   return kDosOk;
 }

@@ -1,8 +1,7 @@
 #include "app/staged_copy.h"
 
-#include <cstdio>
-
 #include "app/headless_diagnosis.h"
+#include "dbf/whole_copy.h"
 #include "dos/dos_path.h"
 
 namespace vornhelm {
@@ -10,25 +9,8 @@ namespace vornhelm {
 namespace {
 
 constexpr size_t kCopyChunk = 1u << 20;
-constexpr int kMaxStems = 99999;
 
 }  // namespace
-
-std::string StagedCopy::FreeStem(const std::vector<std::string>& extensions) {
-  // An 8.3 name, so that a FAT volume takes it too.
-  for (int n = 1; n <= kMaxStems; ++n) {
-    char stem[16];
-    std::snprintf(stem, sizeof stem, "~VH%05d", n);
-    bool free = true;
-    for (const std::string& extension : extensions) {
-      FindState find;
-      FoundFile found;
-      if (dos_.FindFirst(directory_ + stem + extension, find, found) == kDosOk) free = false;
-    }
-    if (free) return stem;
-  }
-  return {};
-}
 
 bool StagedCopy::CopyFile(const std::string& from, const std::string& to, std::string& why) {
   DosHandle in = 0, out = 0;
@@ -67,7 +49,7 @@ bool StagedCopy::Stage(const std::string& table, const std::string& memo, const 
   directory_ = directory;
   const std::string tableExtension = SplitPath(tableName).extension;
   const std::string memoExtension = memo.empty() ? "" : SplitPath(memoName).extension;
-  const std::string stem = FreeStem({tableExtension, memoExtension});
+  const std::string stem = FreeTemporaryStem(dos_, directory_, {tableExtension, memoExtension});
   if (stem.empty()) {
     why = directory + ": no free temporary name";
     return false;

@@ -41,7 +41,6 @@ class StagedCopy {
     std::string temporary, final;  // names in directory_
   };
   bool CopyFile(const std::string& from, const std::string& to, std::string& why);
-  std::string FreeStem(const std::vector<std::string>& extensions);
 
   Dos& dos_;
   std::string directory_;

@@ -70,11 +70,12 @@ class Target {
     }
   }
   int Open() {
-    if (sectors_) return kDosOk;
+    // The volume must be mapped again as it was (--drive=A:IMAGE).
+    if (sectors_) return dos_.IsRemote(name_[0]) ? kDosInvalidDrive : kDosOk;
     if (int r = dos_.Open(name_, OpenMode::kReadWrite, handle_)) return r;
     uint32_t end = 0;
     if (int r = dos_.Seek(handle_, 0, SeekFrom::kEnd, end)) return r;
-    size_ = end;
+    size_ = size_on_disk_ = end;
     return kDosOk;
   }
   // The bytes at `offset` as they stand; false when part lies past the end.
@@ -82,10 +83,13 @@ class Target {
     if (!sectors_ && offset + length > size_) return false;
     out.assign(length, '\0');
     std::string disk;
-    if (!Disk(offset, length, disk)) return false;
+    // The bytes put back already may lie past the file's end on disk.
+    const uint64_t onDisk = Disk(offset, length, disk);
     for (uint64_t i = 0; i < length; ++i) {
       auto it = overlay_.find(offset + i);
-      out[i] = it != overlay_.end() ? static_cast<char>(it->second) : disk[i];
+      if (it != overlay_.end()) out[i] = static_cast<char>(it->second);
+      else if (i < onDisk) out[i] = disk[i];
+      else return false;
     }
     return true;
   }
@@ -117,9 +121,10 @@ class Target {
   int Commit() { return sectors_ ? kDosOk : dos_.Commit(handle_); }
 
  private:
-  bool Disk(uint64_t offset, uint64_t length, std::string& out) {
+  // Reads what there is of the range; the count of bytes read.
+  uint64_t Disk(uint64_t offset, uint64_t length, std::string& out) {
     out.assign(length, '\0');
-    if (length == 0) return true;
+    if (length == 0) return 0;
     std::span<uint8_t> buffer(reinterpret_cast<uint8_t*>(out.data()), out.size());
     if (sectors_) {
       const uint64_t first = offset / kSectorBytes;
@@ -127,20 +132,23 @@ class Target {
       std::vector<uint8_t> whole((last - first + 1) * kSectorBytes);
       if (dos_.AbsoluteRead(name_[0], static_cast<uint32_t>(first), static_cast<uint16_t>(last - first + 1), whole,
                             true) != kDosOk)
-        return false;
+        return 0;
       std::copy_n(whole.begin() + static_cast<long>(offset - first * kSectorBytes), length, buffer.begin());
-      return true;
+      return length;
     }
     uint32_t at = 0, got = 0;
-    return dos_.Seek(handle_, static_cast<int64_t>(offset), SeekFrom::kStart, at) == kDosOk &&
-           dos_.Read(handle_, buffer, got) == kDosOk && got == length;
+    if (offset >= size_on_disk_ || dos_.Seek(handle_, static_cast<int64_t>(offset), SeekFrom::kStart, at) != kDosOk ||
+        dos_.Read(handle_, buffer, got) != kDosOk)
+      return 0;
+    return got;
   }
 
   Dos& dos_;
   bool sectors_;
   std::string name_;
   DosHandle handle_ = 0;
-  uint64_t size_ = 0;
+  uint64_t size_ = 0;          // the file's size as the entries checked so far leave it
+  uint64_t size_on_disk_ = 0;  // its size now
   std::map<uint64_t, uint8_t> overlay_;
 };
 
@@ -280,8 +288,7 @@ int UndoWriter::Append(const UndoEntry& entry) {
     started_ = true;
     if (int r = Put(UndoFileHeader())) return r;
   }
-  if (int r = Put(EncodeUndoEntry(entry))) return r;
-  return dos_.Commit(handle_);
+  return Put(EncodeUndoEntry(entry));
 }
 
 int UndoWriter::Close() {

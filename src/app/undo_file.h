@@ -45,7 +45,8 @@ std::string AbsoluteDosPath(Dos& dos, std::string_view path);
 std::string UndoPathFor(Dos& dos, const std::string& directory, const std::string& name,
                         const std::string& undoDirectory);
 
-// Appends entries to an undo file, each flushed before it returns.
+// Appends entries to an undo file; Flush makes them durable before the
+// write they describe may go on.
 class UndoWriter {
  public:
   explicit UndoWriter(Dos& dos) : dos_(dos) {}
@@ -56,6 +57,7 @@ class UndoWriter {
   // True once the file was created (it stays true after Close).
   bool Started() const { return started_; }
   int Append(const UndoEntry& entry);
+  int Flush() { return handle_ == 0 ? kDosOk : dos_.Commit(handle_); }
   int Close();
 
  private:

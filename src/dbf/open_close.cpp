@@ -136,6 +136,9 @@ int OpenDataFileIfClosed(Program& p) {
 void CloseDataFile(Program& p) {
   DataFile& f = p.file;
   if (p.State(InputOpen)) ViewWriteBack(p, false);
+  // The records reach the disk before the header that makes them visible.
+  if (p.State(HeaderDirty) && f.workHandle && p.dos.Commit(f.workHandle) != kDosOk)
+    p.ui.MessageBoxApp(kMessageWriteShort);
   if (p.State(HeaderDirty)) WriteHeader(p, f.workHandle, false);
   if (p.State(InputOpen) && p.dos.Close(f.inputHandle) != kDosOk)
     p.ui.MessageBoxApp(kMessageCloseInputFailed);

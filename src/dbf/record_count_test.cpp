@@ -26,7 +26,9 @@ TEST(ResetRecordCount, RefusesWhatADbase2HeaderCannotCount) {
     EXPECT_EQ(done.Ok(), c.set) << c.count;
     EXPECT_EQ(t.p.file.workingHeader.recordCount, c.set ? c.count : 1u) << c.count;
     EXPECT_EQ(t.p.State(HeaderDirty), c.set) << c.count;
-    if (!c.set) EXPECT_NE(done.text.find("65535"), std::string::npos) << done.text;
+    if (!c.set) {
+      EXPECT_NE(done.text.find("65535"), std::string::npos) << done.text;
+    }
   }
 }
 

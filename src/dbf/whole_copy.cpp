@@ -12,17 +12,26 @@ constexpr int kMaxStems = 99999;
 
 }  // namespace
 
-std::string TemporaryBeside(Dos& dos, const std::string& target) {
-  const PathParts parts = SplitPath(target);
+std::string FreeTemporaryStem(Dos& dos, const std::string& directory, std::initializer_list<std::string> extensions) {
+  // An 8.3 name, so that a FAT volume takes it too.
   for (int n = 1; n <= kMaxStems; ++n) {
     char stem[16];
     std::snprintf(stem, sizeof stem, "~VH%05d", n);
-    const std::string candidate = parts.drive + parts.directory + stem + parts.extension;
-    FindState find;
-    FoundFile found;
-    if (dos.FindFirst(candidate, find, found) != kDosOk) return candidate;
+    bool free = true;
+    for (const std::string& extension : extensions) {
+      FindState find;
+      FoundFile found;
+      if (dos.FindFirst(directory + stem + extension, find, found) == kDosOk) free = false;
+    }
+    if (free) return stem;
   }
   return {};
+}
+
+std::string TemporaryBeside(Dos& dos, const std::string& target) {
+  const PathParts parts = SplitPath(target);
+  const std::string stem = FreeTemporaryStem(dos, parts.drive + parts.directory, {parts.extension});
+  return stem.empty() ? stem : parts.drive + parts.directory + stem + parts.extension;
 }
 
 int PublishCopy(Dos& dos, DosHandle handle, const std::string& temporary, const std::string& target) {

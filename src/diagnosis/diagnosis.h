@@ -21,7 +21,7 @@ void ExecuteRepair(Program& p, uint16_t code);
 int PatternScan(Program& p);
 
 // Where the pattern scan stopped.
-enum class PatternStop { kEndOfFile, kInvalidRecord, kEofMark, kEscape };
+enum class PatternStop { kEndOfFile, kInvalidRecord, kEndMark, kEscape };
 struct PatternCount {
   uint32_t matching = 0;  // records that match the header from the first on
   PatternStop stop = PatternStop::kEndOfFile;

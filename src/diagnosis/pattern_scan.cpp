@@ -23,7 +23,7 @@ const char* ReasonText(PatternStop reason, int fileKind) {
     case PatternStop::kEscape:
     case PatternStop::kEndOfFile: return " end of file";
     case PatternStop::kInvalidRecord: return " invalid record";
-    case PatternStop::kEofMark:
+    case PatternStop::kEndMark:
       if (fileKind == kKindFoxPro) return " foxpro file EOF";
       if (fileKind == kKindDbase4) return " dBASE-IV file EOF";
       return " xBASE file EOF";
@@ -49,7 +49,7 @@ PatternCount CountMatchingRecords(Program& p, bool escapable) {
     }
     ++count.matching;
     if (ByteIsEofMark(p, p.view.position + length)) {
-      count.stop = PatternStop::kEofMark;
+      count.stop = PatternStop::kEndMark;
       break;
     }
     if (ViewMove(p, length) != 0) {
@@ -94,7 +94,7 @@ int PatternScan(Program& p) {
     if (p.ui.Confirm(kSlotQuestion, kQuestionRow, kCentred, 1) == kConfirmYes) {
       if (const Outcome set = SetRecordCount(p, matching); !set.Ok()) {
         p.ui.MessageBox(set.text);
-      } else if (reason != PatternStop::kEofMark) {
+      } else if (reason != PatternStop::kEndMark) {
         p.ui.SetUserMessage(kSlotQuestion, " terminate file with EOF after record " + std::to_string(matching) + " ?");
         if (p.ui.Confirm(kSlotQuestion, kCentred, kCentred, 1) == kConfirmYes) {
           if (reason == PatternStop::kInvalidRecord) p.view.At(p.view.position) = kEofMark;
