@@ -248,6 +248,23 @@ if fsck.returncode != 0:
     sys.exit("fsck.fat: " + fsck.stdout)
 )py";
 
+// Names that are no tables, as users meet them: each gets its reason and
+// exit 2, from --repair and from check mode's --json alike.
+constexpr const char* kReasons = R"py(
+import json, os, subprocess, sys
+exe = sys.argv[1]
+os.mkdir("DIR.DBF"); os.mkfifo("PIPE.DBF"); os.symlink("GONE.DBF", "LINK.DBF"); os.mkdir("out")
+cases = [("DIR.DBF", "is a directory"), ("PIPE.DBF", "not a regular file"), ("LINK.DBF", "not found"),
+         ("NONE.DBF", "not found")]
+for name, reason in cases:
+    r = subprocess.run([exe, "--repair", "--output-dir=out", name], capture_output=True, text=True, timeout=20)
+    if r.returncode != 2 or r.stderr != "vornhelm: %s: %s\n" % (name, reason):
+        sys.exit("--repair %s: exit %d, %r" % (name, r.returncode, r.stderr))
+    j = subprocess.run([exe, "-d", "--json", "--exit-status", name], capture_output=True, text=True, timeout=20)
+    if j.returncode != 2 or json.loads(j.stdout)["reason"] != reason:
+        sys.exit("-d --json %s: exit %d, %r" % (name, j.returncode, j.stdout))
+)py";
+
 class RepairCasesOracle : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -271,6 +288,11 @@ TEST_F(RepairCasesOracle, AKilledCopyLeavesNoFileUnderItsName) {
   const CommandResult r = Script(kKills);
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
   std::cout << r.out;
+}
+
+TEST_F(RepairCasesOracle, NamesThatAreNoTablesSayWhy) {
+  const CommandResult r = Script(kReasons);
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
 }
 
 TEST_F(RepairCasesOracle, AFatVolumeRepairedInPlaceComesBack) {
