@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "app/batch_disk_check.h"
 #include "app/batch_report.h"
 #include "app/batch_steps.h"
 #include "app/headless_diagnosis.h"
@@ -45,7 +46,8 @@ class BatchRun {
  public:
   BatchRun(Program& p, const RepairOptions& options)
       : dos_(p.dos), optionFlags_(p.OptionFlags), options_(options),
-        outputDirectory_(OutputDirectory(options.outputDirectory)), report_(p.dos, options.json) {}
+        outputDirectory_(OutputDirectory(options.outputDirectory)), report_(p.dos, options.json),
+        diskChecks_(p.dos, p.OptionFlags) {}
 
   int Run(const std::vector<std::string>& arguments);
 
@@ -71,6 +73,7 @@ class BatchRun {
   std::string outputDirectory_;
   BatchReport report_;
   RecordPassBuffers recordPass_;
+  FatDriveChecks diskChecks_;
   std::vector<Table> tables_;
   std::vector<std::string> written_;  // copies made in this run
   int missing_ = 0;
@@ -151,6 +154,9 @@ bool BatchRun::StageCopy(const Table& table, const TableDiagnosis& d, StagedCopy
 
 void BatchRun::RepairTable(const Table& table) {
   TableReport out(report_, table.Path());
+  if (const FatDriveChecks::ChainDamage disk = diskChecks_.Check(table.directory, table.name); !disk.repair.empty())
+    return out.Finish(TableResult::kPerson,
+                      "left alone; run " + disk.repair + " in the full-screen program (" + disk.why + ")");
   TableDiagnosis d = DiagnoseTable(dos_, optionFlags_, table.directory, table.name, recordPass_);
   out.Before(d);
   if (!d.readable) return out.Finish(TableResult::kTrouble, "cannot be read: " + d.reason);
@@ -177,7 +183,8 @@ void BatchRun::RepairTable(const Table& table) {
     if (step.step == Step::kFailed) {
       if (journal.CloseUndo() != kDosOk) why = "; the undo file could not be closed";
       if (journal.UndoWritten()) out.Undo(journal.UndoPath());
-      return out.Finish(TableResult::kTrouble, "not repaired: " + step.text + why);
+      const std::string failed = journal.UndoFailure().empty() ? step.text : journal.UndoFailure();
+      return out.Finish(TableResult::kTrouble, "not repaired: " + failed + why);
     }
     if (step.step == Step::kNotApplicable) {
       why = step.text;

@@ -33,7 +33,7 @@ TEST(ChangesWindow, ListsTheFixedFieldsAndTheUndoFile) {
   ASSERT_EQ(FixCurrentRecord(p), 0);
   ASSERT_EQ(ViewWriteBack(p, true), 0);
   EXPECT_EQ(ChangeLines(p, &undo),
-            (std::vector<std::string>{" record 2, NAME: \"c\\x01d \" -> \"c d \"", " Undo file: T.undo"}));
+            (std::vector<std::string>{" record 2, NAME: \"c\\x01d \" -> \"c d \"", " Undo file: C:\\T.undo"}));
   CloseDataFile(p);
 }
 

@@ -31,9 +31,15 @@ std::vector<ByteRun> DifferingRuns(std::string_view before, std::string_view aft
 
 int RepairJournal::KeepAll(std::vector<UndoEntry> entries) {
   if (keepUndo_ && !entries.empty()) {
+    int r = kDosOk;
     for (const UndoEntry& e : entries)
-      if (int r = undo_.Append(e)) return r;
-    if (int r = undo_.Flush()) return r;
+      if (r == kDosOk) r = undo_.Append(e);
+    if (r == kDosOk) r = undo_.Flush();
+    if (r != kDosOk) {
+      undoFailure_ = "the undo file " + undo_.Path() + " cannot be written (DOS error " + std::to_string(r) +
+                     "), so nothing was changed";
+      return r;
+    }
   }
   for (UndoEntry& e : entries) entries_.push_back(std::move(e));
   return kDosOk;

@@ -25,6 +25,8 @@ class RepairJournal : public WriteObserver {
   bool UndoWritten() const { return undo_.Started(); }
   const std::string& UndoPath() const { return undo_.Path(); }
   int CloseUndo() { return undo_.Close(); }
+  // Why a write was refused: the undo file could not be written (empty: never).
+  const std::string& UndoFailure() const { return undoFailure_; }
 
   int BeforeWrite(const WriteRecord& record) override;
 
@@ -38,6 +40,7 @@ class RepairJournal : public WriteObserver {
   Dos& dos_;
   UndoWriter undo_;
   bool keepUndo_ = false;
+  std::string undoFailure_;
   std::vector<UndoEntry> entries_;
 };
 

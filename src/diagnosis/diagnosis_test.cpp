@@ -187,6 +187,31 @@ TEST(Diagnosis, ChkdskSearchStopsAtTheFirstMissingNumber) {
   EXPECT_EQ(FindChkdskMatch(t.p), 0);
 }
 
+// fsck.fat's FSCKnnnn.REC files are searched too, after the CHKDSK files,
+// each series up to its first missing number.
+TEST(Diagnosis, FsckRecoveryFilesAreSearchedAfterChkdskFiles) {
+  struct Case {
+    std::vector<const char*> junk;
+    const char* tail;
+    int match;
+  } cases[] = {
+      {{}, "FSCK0000.REC", 1},
+      {{"FILE0000.CHK", "FSCK0000.REC"}, "FSCK0001.REC", 1},
+      {{"FSCK0000.REC"}, "FSCK0002.REC", 0},  // FSCK0001.REC missing
+  };
+  for (const Case& c : cases) {
+    ChkdskCase files;
+    TestProgram t;
+    t.Put("T.DBF", files.disk);
+    for (const char* name : c.junk) t.Put(name, std::vector<uint8_t>(512, 1));
+    t.Put(c.tail, files.rest);
+    t.p.shell.clusterSize = 512;
+    t.p.shell.rootPath = "C:\\";
+    ASSERT_EQ(t.Open("T.DBF"), 0);
+    EXPECT_EQ(FindChkdskMatch(t.p), c.match) << c.tail;
+  }
+}
+
 // The data stops exactly at a cluster boundary that is also a record
 // boundary (header 97, records of 83: five records fill 512 bytes), with no
 // end mark and twelve records counted. The first bad record is the one at

@@ -127,5 +127,35 @@ TEST(ExternalRepair, ChkdskFilesJoinIntoTheOutputFile) {
   EXPECT_EQ(FileThroughDos(f.p, "A:\\T.DBF"), input);
 }
 
+// fsck.fat names its recovery files FSCKnnnn.REC; they are searched after
+// the CHKDSK files, each series up to its first missing number.
+TEST(ExternalRepair, FsckRecoveryFilesJoinIntoTheOutputFile) {
+  struct Case {
+    const char* junk;  // a recovery file that does not continue the table
+    const char* tail;
+  } cases[] = {
+      {"FILE0000.CHK", "FSCK0000.REC"},
+      {"FSCK0000.REC", "FSCK0001.REC"},
+  };
+  for (const Case& c : cases) {
+    CutTable t(5);
+    const std::vector<uint32_t> chain = t.image.ChainOf(t.image.FirstCluster("T.DBF"));
+    t.image.SetFat(chain[1], t.image.EndOfChain());
+    for (size_t k = 2; k < chain.size(); ++k) t.image.SetFat(chain[k], 0);
+    t.image.SetFileSize("T.DBF", 1024);
+    t.image.AddFile(c.junk, PatternBytes(512, 9));
+    t.image.AddFile(c.tail, std::vector<uint8_t>(t.table.begin() + 1024, t.table.end()));
+    FatProgram f(t.image.Bytes());
+    OpenAfterDiskCheck(f.p, "T.DBF");
+    f.p.chooseOutputFile = [](Program& p, int) {
+      p.shell.outputPath = "A:\\OUT.DBF";
+      p.SetState(OutputCopy);
+      return OpenDataFile(p);
+    };
+    ASSERT_EQ(ExternalRepair(f.p, kExternalFromMenu), 0) << c.tail;
+    EXPECT_TRUE(StartsWith(FileThroughDos(f.p, "A:\\OUT.DBF"), t.table)) << c.tail;
+  }
+}
+
 }  // namespace
 }  // namespace vornhelm
