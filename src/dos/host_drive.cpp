@@ -82,7 +82,8 @@ class HostFile : public DriveFile {
     return kDosOk;
   }
 
-  int Flush() override { return ::fsync(fd_) == 0 ? kDosOk : kDosWriteFault; }
+  // fdatasync: the bytes and the size that reads need, without the times.
+  int Flush() override { return ::fdatasync(fd_) == 0 ? kDosOk : kDosWriteFault; }
 
   int Close() override {
     if (fd_ < 0) return kDosOk;
