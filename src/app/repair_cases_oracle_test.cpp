@@ -208,6 +208,7 @@ subprocess.run([exe, "--repair", "--output-dir=whole", "big.dbf"], check=True, c
 took = time.time() - start
 whole = open("whole/big.dbf", "rb").read()
 random.seed(7)
+caught = 0  # kills that came while a copy was under way
 for trial in range(12):
     folder = "kill%d" % trial
     os.makedirs(folder)
@@ -218,7 +219,10 @@ for trial in range(12):
     target = os.path.join(folder, "big.dbf")
     if os.path.exists(target) and open(target, "rb").read() != whole:
         sys.exit("trial %d: an incomplete copy under the output name" % trial)
-print("%.2f s a run; 12 kills, no partial copy" % took)
+    caught += any(name.startswith("~VH") for name in os.listdir(folder))
+if caught == 0:
+    sys.exit("no kill came while a copy was under way")
+print("%.2f s a run; 12 kills, %d during a copy, no partial copy under the name" % (took, caught))
 )py";
 
 // A FAT12 image with a table whose records hold stray end marks, repaired in
