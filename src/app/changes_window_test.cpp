@@ -29,11 +29,16 @@ TEST(ChangesWindow, ListsTheFixedFieldsAndTheUndoFile) {
   p.shell.inputFileName = "T.DBF";
   EXPECT_EQ(ChangeLines(p, &undo), std::vector<std::string>{" No field of this table has been changed in this run."});
   ASSERT_EQ(OpenDataFile(p), 0);
+  EXPECT_EQ(ChangeSummary(p, &undo, 0), "");
   ASSERT_EQ(ViewGoTo(p, RecordStartPosition(p, 2)), 0);
   ASSERT_EQ(FixCurrentRecord(p), 0);
   ASSERT_EQ(ViewWriteBack(p, true), 0);
   EXPECT_EQ(ChangeLines(p, &undo),
             (std::vector<std::string>{" record 2, NAME: \"c\\x01d \" -> \"c d \"", " Undo file: C:\\T.undo"}));
+  EXPECT_EQ(ChangeSummary(p, &undo, 0),
+            "Fields of this table changed in this run: 1 (Repair / Changes lists them).\n"
+            "The bytes replaced are kept in C:\\T.undo.");
+  EXPECT_EQ(ChangeSummary(p, &undo, undo.Entries().size()), "");
   CloseDataFile(p);
 }
 

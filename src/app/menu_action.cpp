@@ -1,6 +1,7 @@
 // `menuaction`, the action procedure of the main menu, and the enabling rule.
 #include "app/changes_window.h"
 #include "app/file_selection.h"
+#include "app/session_undo.h"
 #include "app/interactive.h"
 #include "dbf/data_file_access.h"
 #include "diagnosis/diagnosis.h"
@@ -112,6 +113,7 @@ int Interactive::MenuAction(MenuCall& call) {
     p_.ui.MessageBoxApp(kMessageNoFileOpen);
     return kMenuStay;
   }
+  const size_t entriesBefore = undo_ ? undo_->Entries().size() : 0;
   switch (code) {
     case kExit:
     case kExitToo: {
@@ -201,6 +203,10 @@ int Interactive::MenuAction(MenuCall& call) {
     default:
       if (code >= kFirstOption && code <= kLastOption) RefreshPanel();
       break;
+  }
+  // After a command that wrote: what it changed and where the old bytes are.
+  if (code != kChanges) {
+    if (const std::string said = ChangeSummary(p_, undo_, entriesBefore); !said.empty()) p_.ui.MessageBox(said);
   }
   return kMenuStay;
 }
