@@ -1,6 +1,7 @@
 // WriteHeader: the header in memory, written in the layout of its file kind.
 #include <algorithm>
 
+#include "dbf/write_header.h"
 #include "program/program.h"
 #include "program/view_state.h"
 
@@ -85,19 +86,22 @@ std::vector<uint8_t> WrittenHeaderImage(const Program& p, bool& unknownKind) {
   return image;
 }
 
+int AskHeaderWrite(Program& p, DosHandle handle, bool silent) {
+  if (!silent && !p.State(HeaderValid)) return p.ui.Confirm(kMessageHeaderInvalid, kCentred, kCentred, 0);
+  if (!silent && handle == p.file.inputHandle) return p.ui.Confirm(kMessageWriteInput, kCentred, kCentred, 1);
+  return kConfirmYes;
+}
+
 int WriteHeader(Program& p, DosHandle handle, bool silent) {
   if (!p.State(HeaderDirty)) return 0;
-  if (!silent && !p.State(HeaderValid)) {
-    if (p.ui.Confirm(kMessageHeaderInvalid, kCentred, kCentred, 0) != kConfirmYes) {
-      p.ClearState(HeaderDirty);
-      return 1;
-    }
-  } else if (!silent && handle == p.file.inputHandle) {
-    if (p.ui.Confirm(kMessageWriteInput, kCentred, kCentred, 1) != kConfirmYes) {
-      p.ClearState(HeaderDirty);
-      return 1;
-    }
+  if (AskHeaderWrite(p, handle, silent) != kConfirmYes) {
+    p.ClearState(HeaderDirty);
+    return 1;
   }
+  return StoreHeader(p, handle, silent);
+}
+
+int StoreHeader(Program& p, DosHandle handle, bool silent) {
   bool unknownKind = false;
   const std::vector<uint8_t> image = WrittenHeaderImage(p, unknownKind);
   // A header that grew or shrank in the header editor: its records follow it

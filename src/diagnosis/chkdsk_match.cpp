@@ -70,7 +70,9 @@ int FindChkdskMatch(Program& p) {
     return 0;
   }
   std::vector<uint8_t> cluster(static_cast<size_t>(k), 0);
-  if (p.Option(kOptRereadDisk) && ReadBootSector(p) != 0) return 0;
+  // CHKDSK files are files: a host folder has no boot sector to read again,
+  // and its refusal would be a box to wave away at every diagnosis.
+  if (p.Option(kOptRereadDisk) && !p.dos.IsRemote(p.shell.currentDrive) && ReadBootSector(p) != 0) return 0;
 
   const int32_t r = p.file.workingHeader.recordLength;
   const int32_t h = p.file.workingHeader.headerLength;

@@ -97,6 +97,7 @@ void JoinChkdskFiles(ExternalRepairRun& run) {
       return;
     }
   }
+  const uint32_t sizeBefore = p.file.fileSize;
   uint32_t at = 0;
   if (p.dos.Seek(p.file.workHandle, run.position, SeekFrom::kStart, at) != kDosOk ||
       p.dos.Seek(p.file.inputHandle, run.position, SeekFrom::kStart, at) != kDosOk)
@@ -105,13 +106,16 @@ void JoinChkdskFiles(ExternalRepairRun& run) {
                       [&](const std::string& path) { return TakeChkdskFile(run, path) == ChkStep::kNext; });
   CopyRest(p, p.file.inputHandle, kCopyPiece, nullptr);
   p.ui.StatusLine("");
+  uint32_t sizeAfter = 0;
+  p.dos.Seek(p.file.workHandle, 0, SeekFrom::kEnd, sizeAfter);
+  const std::string recovered = RecoveryLine(p, sizeBefore, sizeAfter);
   // What the file state holds of the output copy is older than what was
   // just written: nothing of it may be written back.
   p.ClearState(BufferDirty | HeaderDirty);
   CloseDataFile(p);
   MoveToOutput(p);
   p.ui.DiscardInput();
-  p.ui.MessageBox("External repair complete, input file closed, operating on output file.");
+  p.ui.MessageBox("External repair complete, input file closed, operating on output file.\n" + recovered);
 }
 
 }  // namespace vornhelm

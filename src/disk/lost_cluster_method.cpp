@@ -82,11 +82,14 @@ void JoinLostClusters(ExternalRepairRun& run) {
   p.dos.DiskReset();
   p.ClearState(OutputCopy);
   if (OpenDataFile(p) != 0) return;
+  const uint32_t sizeBefore = p.file.fileSize;
   run.ShowIntroduction();
   if (p.ui.Confirm(kMessageJoinLostClusters, 16, kCentred, kConfirmYes) != kConfirmYes) return;
   LinkMatchingChains(run);
   const uint32_t clusters = CloseChain(run, p.disk.found.currentCluster);
-  SetEntrySize(p, static_cast<uint32_t>(std::min<uint64_t>(uint64_t{clusters} * run.clusterSize, 0xFFFFFFFFu)));
+  const uint32_t sizeAfter = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{clusters} * run.clusterSize, 0xFFFFFFFFu));
+  SetEntrySize(p, sizeAfter);
+  const std::string recovered = RecoveryLine(p, sizeBefore, sizeAfter);
   CloseDataFile(p);
   if (WriteBackDirectoryEntry(p) != 0) return;
   p.ui.StatusLine("Disk FAT and directory being updated. Please wait..");
@@ -95,7 +98,7 @@ void JoinLostClusters(ExternalRepairRun& run) {
   p.ClearState(DiskChecked);
   if (written != 0) return;
   p.ui.DiscardInput();
-  p.ui.MessageBox("External repair complete. Press any key to resume operations.");
+  p.ui.MessageBox("External repair complete. Press any key to resume operations.\n" + recovered);
 }
 
 }  // namespace vornhelm

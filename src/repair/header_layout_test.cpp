@@ -111,5 +111,23 @@ TEST(HeaderVersions, EqualTextsResolveInTheFixedOrder) {
   EXPECT_EQ(EntryForText("nothing", texts), nullptr);
 }
 
+TEST(WidthBeforeNextRecord, ALastFieldLeavesTheNextRecordsFlag) {
+  // Records of 1 + 5 + 4 bytes: "Ann  " then "ab  ", the last field padded.
+  const std::string three = " Ann  ab   Bob  cd   Cid  ef  \x1A";
+  struct Case {
+    std::string data;
+    uint32_t offset, width, kept;
+  } cases[] = {
+      {three, 6, 5, 4},           // the proposal ran into the next flag: one less
+      {three, 6, 4, 4},           // right already
+      {three, 6, 1, 1},           // a width of one is left alone
+      {" Ann  ab   Bob  cd  ", 6, 5, 4},  // the data ends inside a record: still seen
+      {"*Ann  ab  *Bob  cd  ", 6, 5, 4},  // a deleted record's flag counts
+      {" Ann  ab  XBob  cd  ", 6, 5, 5},  // no flag where the next record would begin
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(WidthBeforeNextRecord(B(c.data), c.offset, c.width), c.kept) << c.data << " " << c.width;
+}
+
 }  // namespace
 }  // namespace vornhelm

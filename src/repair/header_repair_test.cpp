@@ -99,6 +99,51 @@ TEST_F(Repair, ByConstructionOverTheRawData) {
   EXPECT_EQ(f.Bytes("T.DBF"), damaged);
 }
 
+// Six fields under a header that is garbage from its first byte to its
+// last: the start placed with one key, each field with its type's letter and
+// the proposals taken (the last field's stops before the next record's
+// deletion flag), in fewer than 30 keys from the version list to Finish;
+// every record comes back.
+TEST_F(Repair, ASixFieldHeaderIsBuiltInFewerThanThirtyKeys) {
+  TableBuilder builder;
+  builder.Field("NAME", 'C', 12).Field("CODE", 'C', 6).Field("WHEN", 'D', 8).Field("PAID", 'L', 1)
+      .Field("QTY", 'N', 6).Field("CITY", 'C', 10);
+  for (int k = 1; k <= 30; ++k)
+    builder.Row({"Name" + std::to_string(k), "AB" + std::to_string(k % 10), "202401" + std::to_string(10 + k % 19),
+                 k % 2 ? "T" : "F", std::to_string(k * 7), k % 3 ? "Paris" : "Oslo"});
+  const std::vector<uint8_t> sound = builder.Build();
+  constexpr size_t kHeader = 32 * 6 + 33, kLength = 1 + 12 + 6 + 8 + 1 + 6 + 10;
+  std::vector<uint8_t> table = sound;
+  for (size_t i = 0; i < kHeader; ++i) table[i] = static_cast<uint8_t>(0xB0 + i % 37);
+  Open(table);
+  Type("OUT.DBF");
+  f.term.Key('N');  // no donor: build
+  const std::vector<int> building = {
+      kKeyEnter,                                        // the version: dBASE III
+      kKeyCtrlRight,                                    // over the old header
+      kKeyEnter, kKeyEnter, kKeyEnter, kKeyEnter,       // C, its width, its name
+      kKeyEnter, kKeyEnter, kKeyEnter, kKeyEnter,       // C
+      kKeyEnter, 'd', kKeyEnter, kKeyEnter,             // D (width 8), name
+      kKeyEnter, 'l', kKeyEnter, kKeyEnter,             // L (width 1), name
+      kKeyEnter, 'n', kKeyEnter, kKeyEnter, kKeyEnter, kKeyEnter,  // N, width, no decimals, name
+      kKeyEnter, kKeyEnter, kKeyEnter, kKeyEnter,       // C, the last
+      'N',                                              // Finish
+  };
+  EXPECT_LT(building.size(), 30u);
+  Keys(building);
+  AcceptTheRest();
+  f.Command(kHeaderRepairCommand);
+  EXPECT_EQ(f.term.Remaining(), 0u);
+  const std::vector<uint8_t> out = f.Bytes("OUT.DBF");
+  ASSERT_EQ(out.size(), sound.size());
+  EXPECT_EQ(std::vector<uint8_t>(out.begin() + kHeader, out.end()), std::vector<uint8_t>(sound.begin() + kHeader, sound.end()));
+  const DbfHeader& h = f.p().file.workingHeader;
+  EXPECT_EQ(h.headerLength, kHeader);
+  EXPECT_EQ(h.recordLength, kLength);
+  EXPECT_EQ(h.recordCount, 30u);
+  EXPECT_EQ(f.Bytes("T.DBF"), damaged);
+}
+
 TEST_F(Repair, WaysOutLeaveTheInputAsItWas) {
   std::vector<uint8_t> table = LayoutTable(5);
   WreckHeader(table);
