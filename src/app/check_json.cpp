@@ -63,8 +63,11 @@ std::string TableJson(const TableDiagnosis& d) {
   if (d.noEofMark) warnings.push_back("no_eof_mark");
   if (d.damage & NoMemoFile) warnings.push_back("no_memo_file");
   if (d.damage & MemoDamaged) warnings.push_back("memo_header_damage");
-  const nlohmann::ordered_json line = {
+  if (d.memoPointersPastEnd != 0) warnings.push_back("memo_pointer_damage");
+  for (const std::string& oddity : d.oddities) warnings.push_back(oddity);
+  nlohmann::ordered_json line = {
       {"path", d.path},
+      {"dialect", d.dialect},
       {"verdict", CheckModeDamaged(d) ? "damaged" : "ok"},
       {"damage", damage},
       {"repair", RepairWord(d.repair)},
@@ -72,6 +75,7 @@ std::string TableJson(const TableDiagnosis& d) {
       {"records_ok", d.goodRecords},
       {"warnings", warnings},
   };
+  if (!d.missingMemoPath.empty()) line["missing_memo_file"] = d.missingMemoPath;
   // Host names need not be UTF-8; a stray byte must not end the run.
   return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }

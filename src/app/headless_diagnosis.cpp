@@ -7,6 +7,7 @@
 #include "dos/dos_path.h"
 #include "dos/read_only_dos.h"
 #include "memo/memo_header.h"
+#include "memo/memo_pointer_check.h"
 #include "dbf/data_file_access.h"
 #include "program/program.h"
 #include "viewer/view_window.h"
@@ -32,6 +33,15 @@ bool EofMarkMissing(Program& p) {
       p.dos.Read(p.file.workHandle, std::span(&byte, 1), got) != kDosOk || got != 1)
     return true;
   return byte != kEofMark;
+}
+
+std::vector<std::string> TableOddities(const TableNotes& notes) {
+  std::vector<std::string> out;
+  if (notes.noFields) out.emplace_back("no_fields");
+  if (notes.oddTerminator) out.emplace_back("odd_header_end");
+  if (notes.zeroDate) out.emplace_back("no_update_date");
+  if (notes.codePageNames) out.emplace_back("code_page_field_names");
+  return out;
 }
 
 // The report without its last two lines: a blank one and the key prompt,
@@ -125,6 +135,10 @@ void DiagnoseOpenTable(Program& p, HeadlessUi& ui, RecordPassBuffers& buffers, b
   d.noEofMark = EofMarkMissing(p);
   if (p.State(MemoOpen))
     d.memoPath = MemoPathFor(p.shell.workingDirectory, p.shell.inputFileName, p.memo.dialect);
+  d.missingMemoPath = p.file.notes.missingMemoPath;
+  d.memoPointersPastEnd = CountPointersPastMemoEnd(p);
+  d.dialect = DialectWord(p.file.layout.dialect, p.file.workingHeader.version);
+  d.oddities = TableOddities(p.file.notes);
   d.report = ReportSentences(ui.lastWindow);
   d.messages.insert(d.messages.end(), ui.boxes.begin(), ui.boxes.end());
   ui.boxes.clear();

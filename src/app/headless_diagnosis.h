@@ -28,6 +28,10 @@ struct TableDiagnosis {
   uint32_t goodRecords = 0;     // records that passed the record test
   bool noEofMark = false;       // every counted record is there, but no 0x1A follows
   std::string memoPath;         // the memo file the table uses, when one was found
+  std::string missingMemoPath;  // the memo file the table names but lacks
+  uint32_t memoPointersPastEnd = 0;  // records whose memo pointer lies past the memo file
+  std::string dialect;          // the dialect the header names, as a word ("dbase3", "visual_foxpro")
+  std::vector<std::string> oddities;  // odd but valid: "no_fields", "odd_header_end", ...
   std::vector<std::string> report;    // the report's sentences, without its closing key prompt
   std::vector<std::string> messages;  // message boxes shown on the way
 };

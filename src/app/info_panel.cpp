@@ -19,6 +19,9 @@ void Set(Form& form, int code, std::string value) {
 }  // namespace
 
 std::string FileTypeText(const Program& p) {
+  // A table of a later dialect says what it is, whatever the options.
+  if (p.file.layout.dialect != TableDialect::kClassic)
+    return DialectTitle(p.file.layout.dialect, p.file.workingHeader.version);
   if (p.Option(kOptClipper)) return p.ui.AppMessage(361);
   if (p.Option(kOptFoxPro)) return p.ui.AppMessage(30);
   if (p.Option(kOptDbase4)) return p.ui.AppMessage(29);

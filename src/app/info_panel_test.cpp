@@ -62,6 +62,12 @@ TEST(InfoPanel, FileTypeText) {
     EXPECT_EQ(FileTypeText(p), c.message ? f.kit().AppMessage(c.message) : "Invalid")
         << c.options << " " << c.kind;
   }
+  // A table of a later dialect names it, whatever the options say.
+  p.OptionFlags = kOptClipper;
+  p.file.layout.dialect = TableDialect::kVisualFoxPro;
+  EXPECT_EQ(FileTypeText(p), "Visual FoxPro");
+  p.file.layout.dialect = TableDialect::kDbase7;
+  EXPECT_EQ(FileTypeText(p), "dBASE 7");
 }
 
 TEST(InfoPanel, WithoutAFileTheHeaderNumbersAreEmpty) {

@@ -109,9 +109,21 @@ TEST(Diagnosis, BadRecordAndDamagedMemoRecommendRecordRepair) {
   for (const std::string& shown : d.t.ui.Dialogs()) EXPECT_EQ(shown.find("not available"), std::string::npos);
 }
 
+// A table of a later dialect is named first; a missing memo file by its name.
+TEST(Diagnosis, NamesTheDialectAndTheMissingMemoFile) {
+  TableBuilder table;
+  table.Version(0x30).Field("NAME", 'C', 8).Field("NOTE", 'M', 4).HeaderLength(32 + 64 + 264);
+  table.Record(" item    " + std::string(4, '\0'));
+  Diagnosed d(table.Build(), DiskClean | DiskChecked, {kKeyEnter});
+  EXPECT_EQ(d.Report(), (Lines{" Table dialect: Visual FoxPro.", " WARNING: No memo file found in directory with database.",
+                               "   Missing: C:\\T.FPT", " No header errors detected.", " No record errors detected.",
+                               " No unwanted EOF's detected in file.", " ",
+                               " No repairs necessary, press Enter to close window"}));
+}
+
 TEST(Diagnosis, BadVersionHidesTheOtherHeaderLines) {
   auto table = Goods().Build();
-  table[0] = 0x30;
+  table[0] = 0x99;
   table[8] = 33;  // header length 33: no descriptors
   table[9] = 0;
   Diagnosed d(table);

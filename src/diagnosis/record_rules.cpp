@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "program/flags.h"
+#include "diagnosis/record_rules_binary.h"
 #include "dos/dos_path.h"
 
 namespace vornhelm {
@@ -127,7 +128,9 @@ RecordRules CompileRecordRules(const FieldTable& table, int fieldCount, uint32_t
     rule.width = d->Width(clipper);
     rule.type = d->Type();
     offset += rule.width;
-    switch (d->Type()) {
+    // Binary fields of today's dialects hold any byte: no table tests them.
+    if (IsBinaryField(table.dialect, *d)) {
+    } else switch (d->Type()) {
       case 'C': {
         const bool untested = set != RuleSet::kSlice &&
                               ((options & kOptTroGraphics) || ((options & kOptDbase4) && IsDbaseLock(*d)));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "memo/memo_layout.h"
+#include "memo/memo_pointer_check.h"
 #include "memo/memo_pointers.h"
 #include "program/program.h"
 
@@ -44,7 +45,8 @@ uint32_t HeaderBlockBytes(uint32_t blockBytes) {
 }  // namespace
 
 Outcome RepairMemoHeader(Program& p, const MemoRepairChoice& choice) {
-  if (p.file.memoFields.empty()) return Outcome::Failed(-1, "File does not contain a memo field.");
+  if (p.file.memoFields.empty() && !HasBinaryMemoFields(p))
+    return Outcome::Failed(-1, "File does not contain a memo field.");
   if (!p.State(MemoOpen) || p.memo.buffer.size() < kMemoBufferSize) return Outcome::Done();
   MemoAccess& m = p.memo;
   if (choice.blockBytes != 0) m.blockSize = static_cast<int16_t>(choice.blockBytes);
@@ -72,8 +74,8 @@ Outcome RepairMemoHeader(Program& p, const MemoRepairChoice& choice) {
 
 int MemoRepair(Program& p) {
   MemoRepairChoice choice;
-  if (!p.file.memoFields.empty() && p.State(MemoOpen) && p.memo.buffer.size() >= kMemoBufferSize &&
-      p.memo.blockSize == 0) {
+  const bool memoFields = !p.file.memoFields.empty() || HasBinaryMemoFields(p);
+  if (memoFields && p.State(MemoOpen) && p.memo.buffer.size() >= kMemoBufferSize && p.memo.blockSize == 0) {
     choice.blockBytes = DefaultBlockSize(p.memo.dialect);
     // The size stays in memory even when a later step fails.
     p.memo.blockSize = static_cast<int16_t>(choice.blockBytes);

@@ -107,7 +107,7 @@ class Construction {
         }
         default: break;
       }
-      p_.file.workingHeader.headerLength = ConstructedHeaderLength(p_.file.fileKind, n_ - 1);
+      p_.file.workingHeader.headerLength = ConstructedHeaderLength(p_.file.fileKind, n_ - 1, p_.file.layout.dialect);
     }
   }
 
@@ -218,6 +218,11 @@ class Construction {
     std::vector<std::string> types{"C - Character", "N - Numeric  ", "L - Logical  ", "F - Float    ",
                                    "M - Memo     ", "D - Date     "};
     if (p_.file.workingHeader.version == kVersionFoxProMemo) types.emplace_back("G - General  ");
+    // The binary types of today's dialects, each of its fixed width.
+    if (p_.file.layout.dialect == TableDialect::kVisualFoxPro)
+      types.insert(types.end(), {"G - General  ", "I - Integer  ", "B - Double   ", "Y - Currency ", "T - DateTime "});
+    if (p_.file.layout.dialect == TableDialect::kDbase7)
+      types.insert(types.end(), {"I - Integer  ", "+ - Autoinc  ", "O - Double   ", "@ - Timestamp"});
     p_.ui.StatusLine("Select field type with mouse, or highlight and press Enter");
     PickListSpec spec;
     spec.width = 19;
@@ -237,8 +242,15 @@ class Construction {
     switch (letter) {
       case 'D': Fixed(d, 'D', 8); break;
       case 'L': Fixed(d, 'L', 1); break;
-      case 'M': Fixed(d, 'M', 10); break;
-      case 'G': Fixed(d, 'G', 10); break;
+      case 'M': Fixed(d, 'M', p_.file.layout.dialect == TableDialect::kVisualFoxPro ? 4 : 10); break;
+      case 'G': Fixed(d, 'G', p_.file.layout.dialect == TableDialect::kVisualFoxPro ? 4 : 10); break;
+      case 'I':
+      case '+': Fixed(d, letter, 4); break;
+      case 'B':
+      case 'Y':
+      case 'T':
+      case 'O':
+      case '@': Fixed(d, letter, 8); break;
       case 'N':
       case 'F':
         d.SetType(static_cast<uint8_t>(letter));
@@ -295,7 +307,7 @@ class Construction {
     h = DbfHeader{};
     h.version = version;
     SetToday(h);
-    h.headerLength = ConstructedHeaderLength(p_.file.fileKind, n_);
+    h.headerLength = ConstructedHeaderLength(p_.file.fileKind, n_, p_.file.layout.dialect);
     h.recordLength = static_cast<uint16_t>(recordLength_);
     p_.file.fieldCount = n_;
     ++p_.file.fieldGeneration;

@@ -61,6 +61,31 @@ TEST_F(Repair, FromADonorGivesTheRecordsBack) {
   EXPECT_EQ(f.p().file.workingHeader.recordCount, 50u);
 }
 
+// A Visual FoxPro donor gives its layout, backlink and all, to the copy.
+TEST_F(Repair, FromAVisualFoxProDonorKeepsItsLayout) {
+  const uint16_t withBacklink = kLayoutHeaderLength + 263;
+  auto visualFoxPro = [withBacklink](int count, int first) {
+    std::vector<uint8_t> table = LayoutTable(count, first, withBacklink);
+    table[0] = 0x30;
+    const std::string backlink = "SHOP.DBC";
+    std::copy(backlink.begin(), backlink.end(), table.begin() + kLayoutHeaderLength);
+    return table;
+  };
+  std::vector<uint8_t> table = visualFoxPro(50, 1);
+  WreckHeader(table);
+  Open(table);
+  f.Put("DONOR.DBF", visualFoxPro(5, 100));
+  Type("OUT.DBF");
+  f.term.Key('Y');
+  Type("DONOR.DBF");
+  f.term.Key(kKeyEnter);  // the donor header has no errors
+  AcceptTheRest();
+  f.Command(kHeaderRepairCommand);
+  EXPECT_EQ(f.term.Remaining(), 0u);
+  EXPECT_EQ(f.Bytes("OUT.DBF"), visualFoxPro(50, 1));
+  EXPECT_EQ(f.p().file.layout.dialect, TableDialect::kVisualFoxPro);
+}
+
 TEST_F(Repair, AnOldHeaderLongerThanTheDonorsIsCutAway) {
   std::vector<uint8_t> table = LayoutTable(50, 1, kLayoutHeaderLength + 64);
   WreckHeader(table);
