@@ -90,7 +90,7 @@ TEST(BatchSteps, ListsEveryFieldItChangedFromTheBytes) {
   j.Put("T.DBF", damaged);
   EXPECT_EQ(Repair(j, {"T.DBF"}, false, true), 0);
   EXPECT_NE(j.console.find(R"("result":"repaired",)"), std::string::npos) << j.console;
-  EXPECT_NE(j.console.find(R"("after":{"path":"OUT/T.DBF","verdict":"ok")"), std::string::npos) << j.console;
+  EXPECT_NE(j.console.find(R"("after":{"path":"OUT/T.DBF","dialect":"dbase3","verdict":"ok")"), std::string::npos) << j.console;
   EXPECT_NE(j.console.find(R"("changes":[{"record":2,"field":"QTY","before":"\\x00  1","after":"   1"},)"
                            R"({"record":3,"field":"DELETEFLAG","before":"\\x7F","after":" "}])"),
             std::string::npos)

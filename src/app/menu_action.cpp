@@ -3,7 +3,6 @@
 
 #include "app/changes_window.h"
 #include "app/file_selection.h"
-#include "app/session_undo.h"
 #include "app/interactive.h"
 #include "dbf/data_file_access.h"
 #include "diagnosis/diagnosis.h"
@@ -163,7 +162,6 @@ int Interactive::MenuAction(MenuCall& call) {
     p_.ui.MessageBoxApp(kMessageNoFileOpen);
     return kMenuStay;
   }
-  const size_t entriesBefore = undo_ ? undo_->Entries().size() : 0;
   const RepairWatch before = WatchRepair();
   const uint16_t recommended = p_.RepairCode;
   progress_.Start();
@@ -173,10 +171,6 @@ int Interactive::MenuAction(MenuCall& call) {
   // The panel shows the repair just made (Diagnose notes its own).
   if (RepairOfCommand(code) != 0 || code == kRunRecommended) {
     if (panel_.Shown()) RefreshPanel();
-  }
-  // After a command that wrote: what it changed and where the old bytes are.
-  if (code != kChanges) {
-    if (const std::string said = ChangeSummary(p_, undo_, entriesBefore); !said.empty()) p_.ui.MessageBox(said);
   }
   return result;
 }
