@@ -23,6 +23,11 @@ std::vector<uint8_t> Damaged(std::vector<uint8_t> table, size_t at, std::string 
   return table;
 }
 
+std::vector<uint8_t> Inserted(std::vector<uint8_t> table, size_t at, std::string bytes) {
+  table.insert(table.begin() + static_cast<long>(at), bytes.begin(), bytes.end());
+  return table;
+}
+
 // Offset of record r (from 1) of a Sound() table.
 size_t RecordAt(int r) { return Sound().ComputedHeaderLength() + (r - 1) * Sound().ComputedRecordLength(); }
 
@@ -63,10 +68,12 @@ TEST(BatchRepair, MendsWhatNeedsNoPersonAndLeavesTheRest) {
        0, " Result: repaired; written to OUT/T.DBF.", sound},
       {"header damage", Sound().Version(0x77).Build(), 1,
        " Result: left alone; run Header repair in the full-screen program.", {}},
-      {"two bad records in a row",
-       Damaged(Damaged(sound, RecordAt(2) + 8, "x"), RecordAt(3) + 8, "x"), 1,
-       " Result: left alone; run Record repair in the full-screen program (records 2 and 3 are both bad: the "
-       "records need re-alignment).",
+      // The records after the run are in step: each bad one is wrong in place.
+      {"two bad records in a row", Damaged(Damaged(sound, RecordAt(2) + 8, "x"), RecordAt(3) + 8, "x"), 0,
+       " Result: repaired; written to OUT/T.DBF.", sound},
+      {"bytes inserted", Inserted(sound, RecordAt(3) + 2, "q"), 1,
+       " Result: left alone; run Record repair in the full-screen program (the file is longer than its records: "
+       "bytes were inserted).",
        {}},
   };
   for (const Case& c : cases) {
@@ -150,7 +157,8 @@ TEST(BatchRepair, RefusesToWriteOverFilesUnlessForced) {
   t.drive->MakeDirectory({"OUT"});
   t.Put("T.DBF", damaged);
   t.drive->PutFile({"OUT", "T.DBF"}, Bytes("keep me"));
-  EXPECT_EQ(Repair(t, {"T.DBF"}, ToDirectory("OUT")).code, 2);
+  // A copy left by an earlier run is no trouble reading or writing: a person decides.
+  EXPECT_EQ(Repair(t, {"T.DBF"}, ToDirectory("OUT")).code, 1);
   EXPECT_NE(t.console.find(" Result: not repaired: OUT/T.DBF exists (--force replaces it).\n"), std::string::npos)
       << t.console;
   EXPECT_EQ(*t.drive->FileBytes({"OUT", "T.DBF"}), Bytes("keep me"));

@@ -60,8 +60,18 @@ std::string OpenFailureReason(int dosError) {
     case kDosAccessDenied: return "permission denied";
     case kDosTooManyOpenFiles: return "too many open files";
     case kDosFileTooLarge: return "larger than 4 GB";
+    case kDosIsDirectory: return "is a directory";
+    case kDosNotRegularFile: return "not a regular file";
     default: return "DOS error " + std::to_string(dosError);
   }
+}
+
+std::string MissingReason(Dos& dos, std::string_view path) {
+  DosHandle h = 0;
+  const int r = dos.Open(path, OpenMode::kRead, h);
+  if (r != kDosOk) return OpenFailureReason(r);
+  // Opened, yet not listed: a hidden or system file, which is not a table here.
+  return dos.Close(h) == kDosOk ? "not a normal file" : "cannot be closed";
 }
 
 bool CheckModeDamaged(const TableDiagnosis& d) {

@@ -5,6 +5,7 @@
 // It reads through a ReadOnlyDos, so it cannot write to the table.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dos/dos.h"
@@ -37,6 +38,10 @@ struct TableDiagnosis {
 
 // Why DOS could not open a file, in words.
 std::string OpenFailureReason(int dosError);
+
+// Why a name that no directory search finds cannot be a table: not found,
+// is a directory, not a regular file, permission denied, ...
+std::string MissingReason(Dos& dos, std::string_view path);
 
 // Damaged in check mode's sense: the header, a record, the data area or
 // an end-of-file mark among the records. Memo trouble and a missing final

@@ -17,6 +17,8 @@
 
 namespace vornhelm {
 
+class SessionUndo;
+
 // Thrown to end the run from inside any dialog (the quit key, Ctrl-Break);
 // the run unwinds to Interactive::Run, which shuts down.
 struct ProgramEnd {
@@ -66,6 +68,8 @@ class Interactive {
 
   // A table to open once the start-up notice is gone (`vornhelm FILE`).
   void SetStartFile(std::string spec) { startFile_ = std::move(spec); }
+  // The journal of this run's writes, for Repair / Changes (may stay null).
+  void SetSessionUndo(const SessionUndo* undo) { undo_ = undo; }
 
   Program& program() { return p_; }
   Shell& shell() { return shell_; }
@@ -110,6 +114,7 @@ class Interactive {
   AppShell shell_{p_};
   InfoPanel panel_;
   std::string startFile_;
+  const SessionUndo* undo_ = nullptr;
   bool hostFolderNoted_ = false;  // the skipped disk check has been mentioned
   bool hostFolderNoteShown_ = false;  // and the note is on the status row
   uint16_t lastRepair_ = 0;       // the last repair made on the table chosen last

@@ -1,6 +1,7 @@
 // `menuaction`, the action procedure of the main menu, and the enabling rule.
 #include <optional>
 
+#include "app/changes_window.h"
 #include "app/file_selection.h"
 #include "app/interactive.h"
 #include "dbf/data_file_access.h"
@@ -47,6 +48,7 @@ enum Command : int {
   kMemoRepair = 26,
   kUncrossLink = 27,
   kRunRecommended = 28,
+  kChanges = 29,
   kRecordEdit = 30,
   kBinaryEdit = 31,
   kByteEdit = 32,
@@ -281,6 +283,7 @@ int Interactive::Dispatch(MenuCall& call) {
     case kManualUnzap: ManualUnzap(p_); break;
     case kMemoExport: MemoExport(p_); break;
     case kMemoScan: MemoPointerScan(p_); break;
+    case kChanges: ShowChangesWindow(p_, undo_); break;
     default:
       if (code >= kFirstOption && code <= kLastOption) RefreshPanel();
       break;

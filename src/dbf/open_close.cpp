@@ -2,6 +2,7 @@
 #include "access/working_file.h"
 #include "dbf/data_file_access.h"
 #include "dbf/window_write_back.h"
+#include "dbf/whole_copy.h"
 #include "memo/memo_copy.h"
 #include "program/program.h"
 #include "ui/message_numbers.h"
@@ -10,26 +11,51 @@ namespace vornhelm {
 
 namespace {
 
-// Copies the input file into the output copy through DataBuffer.
-void CopyInputToOutput(Program& p) {
+// Copies the input file into the output copy through DataBuffer; false
+// when a byte did not arrive.
+bool CopyInputToOutput(Program& p) {
   DataFile& f = p.file;
   WorkingFile file(p);
   p.ui.Busy(true);
   if (p.view.dataBuffer.size() < kDataBufferSize) p.view.dataBuffer.assign(kDataBufferSize, 0);
   const auto piece = std::span(p.view.dataBuffer).first(kDataBufferSize);
-  for (uint32_t at = 0;;) {
-    const IoResult got = file.Read(at, piece, Stream::kInput);
-    if (!got.ok() || got.count == 0) break;
-    if (!file.Write(at, piece.first(got.count)).ok()) {
-      p.ui.MessageBoxApp(msg::kWriteFailed);
+  bool whole = true;
+  uint32_t copied = 0;
+  for (;;) {
+    const IoResult got = file.Read(copied, piece, Stream::kInput);
+    if (!got.ok()) whole = false;
+    if (!whole || got.count == 0) break;
+    if (!file.Write(copied, piece.first(got.count)).ok()) {
+      whole = false;
       break;
     }
-    at += got.count;
+    copied += got.count;
+  }
+  p.ui.Busy(false);
+  return whole && copied == f.fileSize;
+}
+
+// The output copy is made under a temporary name and renamed into place
+// when whole; otherwise it is removed and the file is not opened.
+bool MakeOutputCopy(Program& p, const std::string& temporary) {
+  DataFile& f = p.file;
+  const bool copied = CopyInputToOutput(p);
+  const DosHandle written = f.workHandle;
+  f.workHandle = 0;
+  if (!copied) {
+    if (p.dos.Close(written) != kDosOk || p.dos.Delete(temporary) != kDosOk) {
+      // Only the temporary name can be left behind.
+    }
+  }
+  if (!copied || PublishCopy(p.dos, written, temporary, p.shell.outputPath) != kDosOk ||
+      p.dos.Open(p.shell.outputPath, OpenMode::kReadWrite, f.workHandle) != kDosOk) {
+    p.ui.MessageBoxApp(msg::kWriteFailed);
+    return false;
   }
   // The copy's length; should it not be had, the input's size it was copied from stands.
   uint32_t length = 0;
   if (p.dos.Seek(f.workHandle, 0, SeekFrom::kEnd, length) == kDosOk) f.fileSize = length;
-  p.ui.Busy(false);
+  return true;
 }
 
 // Opening on an output copy that already holds the work: its size and its
@@ -66,16 +92,19 @@ int OpenDataFile(Program& p) {
     return kInputNotFound;
   }
   const bool resume = p.State(OutputCopy) && f.resumeCopy;
+  const std::string temporary = p.State(OutputCopy) && !resume ? TemporaryBeside(p.dos, p.shell.outputPath) : "";
   DosHandle output = 0;
   if (p.State(OutputCopy) && (resume ? p.dos.Open(p.shell.outputPath, OpenMode::kReadWrite, output)
-                                     : p.dos.Create(p.shell.outputPath, output)) != kDosOk) {
+                                     : temporary.empty() ? kDosAccessDenied : p.dos.Create(temporary, output)) != kDosOk) {
     p.ui.MessageBoxApp(msg::kCannotCreateOutput);
     return kCannotOpen;
   }
   DosHandle input = 0;
   const int opened = p.dos.Open(path, p.State(OutputCopy) ? OpenMode::kRead : OpenMode::kReadWrite, input);
   if (opened != kDosOk) {
-    if (output) (void)p.dos.Close(output);  // never written: nothing to lose, the open's failure is what counts
+    if (output && (p.dos.Close(output) != kDosOk || (!temporary.empty() && p.dos.Delete(temporary) != kDosOk))) {
+      // The input was not opened; a temporary copy is all that can be left.
+    }
     if (opened == kDosFileTooLarge) p.ui.MessageBox("ERROR: File is larger than 4 GB and cannot be a table.");
     else p.ui.MessageBoxApp(msg::kInputNotFound);
     return kCannotOpen;
@@ -95,7 +124,12 @@ int OpenDataFile(Program& p) {
     p.memo.copyPath.clear();
     LoadHeader(p, LoadMode::kOpen);
     if (p.State(OutputCopy)) {
-      CopyInputToOutput(p);
+      if (!MakeOutputCopy(p, temporary)) {
+        // The input stays the file to work on, never a partial copy.
+        p.ClearState(OutputCopy);
+        CloseDataFile(p);
+        return kCannotOpen;
+      }
       CopyMemoBesideOutput(p);
     }
   }
@@ -113,6 +147,9 @@ int OpenDataFileIfClosed(Program& p) {
 void CloseDataFile(Program& p) {
   DataFile& f = p.file;
   if (p.State(InputOpen)) WriteBackWindow(p, false);
+  // The records reach the disk before the header that makes them visible.
+  if (p.State(HeaderDirty) && f.workHandle && p.dos.Commit(f.workHandle) != kDosOk)
+    p.ui.MessageBoxApp(msg::kWriteFailed);
   if (p.State(HeaderDirty)) WriteHeader(p, f.workHandle, false);
   if (p.State(InputOpen) && p.dos.Close(f.inputHandle) != kDosOk)
     p.ui.MessageBoxApp(msg::kCloseInputFailed);

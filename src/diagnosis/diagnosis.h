@@ -21,6 +21,18 @@ uint32_t ScanRecords(Program& p, RecordPassBuffers* buffers = nullptr);
 // 1 when the user accepted a repair with Enter, else 0.
 int ShowDiagnosisReport(Program& p, uint32_t goodRecords, ReportMode mode);
 int PatternScan(Program& p);
+
+// Where the pattern scan stopped.
+enum class PatternStop { kEndOfFile, kInvalidRecord, kEndMark, kEscape };
+struct PatternCount {
+  uint32_t matching = 0;  // records that match the header from the first on
+  PatternStop stop = PatternStop::kEndOfFile;
+};
+// The pattern scan's count without a question: walks the records from the
+// first one while they pass CheckRecord, stopping at an end-of-file mark
+// after a matching record; with `escapable` an Esc key stops it. Leaves the
+// view on the record where it stopped.
+PatternCount CountMatchingRecords(Program& p, bool escapable);
 uint32_t FindFirstBadRecord(Program& p);
 int FindChkdskMatch(Program& p);
 

@@ -22,6 +22,7 @@ enum DosError : int {
   kDosAccessDenied = 5,
   kDosInvalidHandle = 6,
   kDosInvalidDrive = 15,
+  kDosNotSameDevice = 17,
   kDosNoMoreFiles = 18,
   kDosWriteProtect = 19,
   kDosNotReady = 21,
@@ -35,6 +36,9 @@ enum DosError : int {
   // Not a DOS code: a name that no file has exactly but several have when
   // case is ignored (host drives); which one was meant cannot be known.
   kDosAmbiguousName = 0x101,
+  // The name is a directory, or a device, pipe or socket: never a table.
+  kDosIsDirectory = 0x102,
+  kDosNotRegularFile = 0x103,
 };
 
 // DOS file attribute bits of a directory entry.
@@ -108,6 +112,13 @@ class Dos {
   virtual int Seek(DosHandle handle, int64_t offset, SeekFrom from, uint32_t& position) = 0;
   [[nodiscard]] virtual int Close(DosHandle handle) = 0;
   [[nodiscard]] virtual int Delete(std::string_view path) = 0;
+  // Gives file `from` the name `to` in the same directory; a file already
+  // named `to` is replaced, so that a reader sees the old file or the new,
+  // never neither.
+  [[nodiscard]] virtual int Rename(std::string_view from, std::string_view to) = 0;
+  // Makes sure every byte written through `handle` has reached the disk
+  // (DOS's commit file).
+  [[nodiscard]] virtual int Commit(DosHandle handle) = 0;
   // True when both paths name one and the same file, whatever their
   // spelling: case, "." and "..", and on host drives links and a second
   // drive letter mapped onto the same host file. False when either path

@@ -33,6 +33,8 @@ class DriveFile {
   virtual int Map(uint32_t /*offset*/, uint32_t /*length*/, std::unique_ptr<FileMapping>& /*out*/) {
     return kDosInvalidFunction;
   }
+  // Makes sure every write so far has reached the drive's storage.
+  [[nodiscard]] virtual int Flush() { return kDosOk; }
   // Makes sure every write has reached the drive.
   [[nodiscard]] virtual int Close() = 0;
   // Drops whatever the file holds back from earlier reads: the program has
@@ -61,6 +63,8 @@ class Drive {
   // Creates the file, or empties an existing one, and opens it read/write.
   [[nodiscard]] virtual int Create(const DrivePath& file, std::unique_ptr<DriveFile>& out) = 0;
   [[nodiscard]] virtual int Delete(const DrivePath& file) = 0;
+  // Renames a file within its directory, replacing a file of the new name.
+  [[nodiscard]] virtual int Rename(const DrivePath& from, const DrivePath& to) = 0;
   [[nodiscard]] virtual int FreeSpace(DiskFree& free) = 0;
   // An identity that two names of one file share (a host file's device and
   // inode); false when the backend has none, so that names are compared.

@@ -257,6 +257,24 @@ int DriveTable::Delete(std::string_view path) {
   return NoteResult(drives_[letter].drive->Delete(resolved));
 }
 
+int DriveTable::Rename(std::string_view from, std::string_view to) {
+  char letterFrom = 0, letterTo = 0;
+  DrivePath pathFrom, pathTo;
+  if (int r = Resolve(from, false, letterFrom, pathFrom)) return r;
+  if (int r = Resolve(to, true, letterTo, pathTo)) return r;
+  // DOS renames within one drive; a move between folders is not needed here.
+  if (letterFrom != letterTo || pathFrom.size() != pathTo.size() ||
+      !std::equal(pathFrom.begin(), pathFrom.end() - 1, pathTo.begin()))
+    return kDosNotSameDevice;
+  return NoteResult(drives_[letterFrom].drive->Rename(pathFrom, pathTo));
+}
+
+int DriveTable::Commit(DosHandle handle) {
+  OpenFile* open = Lookup(handle);
+  if (!open) return kDosInvalidHandle;
+  return NoteResult(open->file->Flush());
+}
+
 bool DriveTable::SameFile(std::string_view a, std::string_view b) {
   char letterA = 0, letterB = 0;
   DrivePath pathA, pathB;

@@ -43,6 +43,8 @@ class DriveTable : public Dos {
   int Seek(DosHandle handle, int64_t offset, SeekFrom from, uint32_t& position) override;
   int Close(DosHandle handle) override;
   int Delete(std::string_view path) override;
+  int Rename(std::string_view from, std::string_view to) override;
+  int Commit(DosHandle handle) override;
   bool SameFile(std::string_view a, std::string_view b) override;
   int FileDate(DosHandle handle, uint16_t& date, uint16_t& time) override;
   int MapForRead(DosHandle handle, uint32_t offset, uint32_t length, std::unique_ptr<FileMapping>& out) override;

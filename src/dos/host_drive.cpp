@@ -27,8 +27,8 @@ int ErrnoToDos(int error) {
     case ENOTDIR: return kDosPathNotFound;
     case EACCES:
     case EPERM:
-    case EROFS:
-    case EISDIR: return kDosAccessDenied;
+    case EROFS: return kDosAccessDenied;
+    case EISDIR: return kDosIsDirectory;
     case EMFILE:
     case ENFILE: return kDosTooManyOpenFiles;
     case EEXIST: return kDosFileExists;
@@ -123,6 +123,9 @@ class HostFile : public DriveFile {
     HostTimeToDos(st.st_mtime, date, time);
     return kDosOk;
   }
+
+  // fdatasync: the bytes and the size that reads need, without the times.
+  int Flush() override { return ::fdatasync(fd_) == 0 ? kDosOk : kDosWriteFault; }
 
   int Close() override {
     Forget();
@@ -247,13 +250,16 @@ int HostDrive::Lookup(const DrivePath& directory, std::string_view name, FoundFi
 
 int HostDrive::Open(const DrivePath& file, OpenMode mode, std::unique_ptr<DriveFile>& out) {
   const std::string path = HostPath(file);
-  const int fd = ::open(path.c_str(), (mode == OpenMode::kRead ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+  // Without O_NONBLOCK a pipe would wait here for a writer.
+  const int fd = ::open(path.c_str(), (mode == OpenMode::kRead ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return ErrnoToDos(errno);
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return kDosAccessDenied;
+    return S_ISDIR(st.st_mode) ? kDosIsDirectory : kDosNotRegularFile;
   }
+  // Reads of a regular file do not block; the flag goes for clarity.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   if (static_cast<uint64_t>(st.st_size) > kLargestDosSize) {
     ::close(fd);
     return kDosFileTooLarge;
@@ -275,6 +281,20 @@ int HostDrive::Delete(const DrivePath& file) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return kDosAccessDenied;
   return ::unlink(path.c_str()) == 0 ? kDosOk : ErrnoToDos(errno);
+}
+
+int HostDrive::Rename(const DrivePath& from, const DrivePath& to) {
+  const std::string target = HostPath(to);
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return kDosAccessDenied;
+  if (::rename(HostPath(from).c_str(), target.c_str()) != 0) return ErrnoToDos(errno);
+  // The new name is made durable with its folder.
+  const std::string folder = HostPath(DrivePath(to.begin(), to.end() - 1));
+  if (const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY); fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+  return kDosOk;
 }
 
 bool HostDrive::FileIdentity(const DrivePath& file, uint64_t& device, uint64_t& node) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "access/working_file.h"
 #include "dbf/window_write_back.h"
@@ -23,48 +24,62 @@ struct Range {
   bool empty = true;
 };
 
-// The range the user chooses; false when the removal was declined.
-bool ChooseRange(Program& p, Range& range) {
+Range RangeOf(const Program& p, const EofRemovalChoice& choice) {
   const DbfHeader& h = p.file.workingHeader;
-  if (!p.Damage(NoEofMark) && p.ui.Confirm(msg::kEofRemovalCountedQuestion, kCentred, kCentred, 1) == kConfirmYes) {
+  Range range;
+  if (choice.range == EofRange::kCounted) {
     // A count larger than the file holds must not reach the file's own
     // end-of-file mark, its last byte, nor record starts past the end.
     const uint64_t last = h.headerLength + (uint64_t{h.recordCount} - 1) * h.recordLength;
     range.first = h.headerLength;
     range.empty = h.recordCount == 0 || p.file.fileSize < 2 || range.first > p.file.fileSize - 2;
     if (!range.empty) range.last = static_cast<uint32_t>(std::min<uint64_t>(last, p.file.fileSize - 2));
+    return range;
+  }
+  // The file's last byte is never examined: its end-of-file mark stays.
+  const uint64_t first = h.headerLength + uint64_t{std::max<uint32_t>(choice.fromRecord, 1) - 1} * h.recordLength;
+  range.empty = p.file.fileSize < 2 || first > p.file.fileSize - 2;
+  if (range.empty) return range;
+  range.first = static_cast<uint32_t>(first);
+  range.last = range.first + (p.file.fileSize - 2 - range.first) / h.recordLength * h.recordLength;
+  return range;
+}
+
+// The range the user chooses; false when the removal was declined.
+bool ChooseRange(Program& p, EofRemovalChoice& choice) {
+  if (!p.Damage(NoEofMark) && p.ui.Confirm(msg::kEofRemovalCountedQuestion, kCentred, kCentred, 1) == kConfirmYes) {
+    choice.range = EofRange::kCounted;
     return true;
   }
   if (p.ui.Confirm(msg::kEofRemovalToEndQuestion, kCentred, kCentred, 1) != kConfirmYes) {
     p.ui.StatusLine("Operation aborted.");
     return false;
   }
-  // The file's last byte is never examined: its end-of-file mark stays.
-  range.first = RecordStartPosition(p, RecordOfPosition(p, p.view.position)) - 1;
-  range.empty = p.file.fileSize < 2 || range.first > p.file.fileSize - 2;
-  if (!range.empty) range.last = range.first + (p.file.fileSize - 2 - range.first) / h.recordLength * h.recordLength;
+  choice.range = EofRange::kRecordToFileEnd;
+  choice.fromRecord = RecordOfPosition(p, p.view.position);
   return true;
 }
 
 // Writes the marks replaced in `bytes` (read at `offset`) back, a window's
 // length at a time and only from the first to the last change in each; a
-// failed write is reported and the rest goes on.
-void WriteChanges(Program& p, WorkingFile& file, uint64_t offset, std::span<const uint8_t> bytes,
-                  const std::vector<uint32_t>& changed) {
+// failed write is noted in `writeFailed` and the rest goes on.
+void WriteChanges(WorkingFile& file, uint64_t offset, std::span<const uint8_t> bytes,
+                  const std::vector<uint32_t>& changed, bool& writeFailed) {
   size_t i = 0;
   while (i < changed.size()) {
     const uint32_t piece = changed[i] / kDataBufferSize;
     size_t j = i;
     while (j + 1 < changed.size() && changed[j + 1] / kDataBufferSize == piece) ++j;
     const auto span = bytes.subspan(changed[i], changed[j] - changed[i] + 1);
-    if (!file.Write(static_cast<uint32_t>(offset + changed[i]), span).ok()) p.ui.MessageBoxApp(msg::kWriteFailed);
+    if (!file.Write(static_cast<uint32_t>(offset + changed[i]), span).ok()) writeFailed = true;
     i = j + 1;
   }
 }
 
 // Walks the range in large chunks of whole records through the working
 // file, reading each record start once, and counts the marks replaced.
-uint32_t Scan(Program& p, const Range& range) {
+// `writeFailed` tells whether a write did not go through.
+uint32_t Scan(Program& p, const Range& range, bool& writeFailed) {
   const uint32_t length = p.file.workingHeader.recordLength;
   WorkingFile file(p);
   const uint32_t perChunk = std::max<uint32_t>(1, kScanChunk / length);
@@ -83,13 +98,37 @@ uint32_t Scan(Program& p, const Range& range) {
       changed.push_back(at);
     }
     count += static_cast<uint32_t>(changed.size());
-    WriteChanges(p, file, offset, bytes, changed);
+    WriteChanges(file, offset, bytes, changed, writeFailed);
     offset += uint64_t{records} * length;
   }
   return count;
 }
 
+std::string CountText(uint32_t count) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%ld EOF's eliminated from file.", static_cast<long>(count));
+  return text;
+}
+
 }  // namespace
+
+Outcome RemoveEofMarks(Program& p, const EofRemovalChoice& choice, uint32_t& count) {
+  count = 0;
+  if (!p.State(HeaderValid) || p.file.workingHeader.recordLength == 0)
+    return Outcome::Failed(1, "", msg::kHeaderInvalid);
+  const Range range = RangeOf(p, choice);
+  bool writeFailed = false;
+  p.SetState(ViewerFrozen);
+  if (!range.empty) {
+    // Changes waiting in the window reach the file first (asking, as any move does).
+    WriteBackWindow(p, false);
+    count = Scan(p, range, writeFailed);
+  }
+  p.ClearState(ViewerFrozen);
+  ViewGoTo(p, p.file.workingHeader.headerLength + 1u);
+  if (writeFailed) return Outcome::Failed(3, CountText(count), msg::kWriteFailed);
+  return Outcome::Done(CountText(count));
+}
 
 void EofRemoval(Program& p) {
   if (!p.State(HeaderValid) || p.file.workingHeader.recordLength == 0) {
@@ -97,25 +136,18 @@ void EofRemoval(Program& p) {
     return;
   }
   p.ui.PushHelp(kHelpEofRemoval);
-  Range range;
-  if (!ChooseRange(p, range)) {
+  EofRemovalChoice choice;
+  if (!ChooseRange(p, choice)) {
     p.ui.PopHelp();
     return;
   }
   uint32_t count = 0;
-  p.SetState(ViewerFrozen);
   p.ui.StatusLine("scanning records...");
-  if (!range.empty) {
-    // Changes waiting in the window reach the file first (asking, as any move does).
-    WriteBackWindow(p, false);
-    count = Scan(p, range);
-  }
-  p.ClearState(ViewerFrozen);
-  ViewGoTo(p, p.file.workingHeader.headerLength + 1u);
+  const Outcome done = RemoveEofMarks(p, choice, count);
   p.ui.StatusLine("");
-  char text[64];
-  std::snprintf(text, sizeof text, "%ld EOF's eliminated from file.", static_cast<long>(count));
-  p.ui.MessageBox(text);
+  // A failed write is told first; the count is said either way.
+  if (done.message == msg::kWriteFailed) p.ui.MessageBoxApp(msg::kWriteFailed);
+  p.ui.MessageBox(done.text.empty() ? CountText(count) : done.text);
   p.ui.PopHelp();
 }
 

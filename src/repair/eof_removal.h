@@ -3,14 +3,33 @@
 // becomes a space, so that readers see the records behind it again.
 #include <cstdint>
 
+#include "program/outcome.h"
+
 namespace vornhelm {
 
 struct Program;
 
 constexpr int kHelpEofRemoval = 0xC00B;
 
-// Asks for the range (the header's records, or the current record to the end
-// of the file), replaces the marks in one pass and reports the count.
+// The records whose starts are examined.
+enum class EofRange {
+  kCounted,          // the header's records
+  kRecordToFileEnd,  // from `fromRecord` to the end of the file (its last byte excepted)
+};
+
+struct EofRemovalChoice {
+  EofRange range = EofRange::kCounted;
+  uint32_t fromRecord = 1;  // from 1; used by kRecordToFileEnd
+};
+
+// The core: replaces the marks of the chosen range window by window, each
+// window written back before the next is loaded, and leaves the view on the
+// first record. `count` gets the marks replaced; the outcome's text reports
+// it. A failed write-back is reported after the scan has gone on.
+Outcome RemoveEofMarks(Program& p, const EofRemovalChoice& choice, uint32_t& count);
+
+// The dialog: asks for the range (the header's records, or the current
+// record to the end of the file), runs the core and shows the count.
 void EofRemoval(Program& p);
 
 }  // namespace vornhelm

@@ -7,6 +7,7 @@
 #include "diagnosis/diagnosis.h"
 #include "disk/disk_repairs.h"
 #include "memo/memo_repair.h"
+#include "dbf/record_count.h"
 #include "program/program.h"
 #include "program/shell_service.h"
 #include "repair/eof_removal.h"
@@ -33,13 +34,10 @@ void ExecuteRepair(Program& p, Shell& shell, uint16_t code) {
       p.ui.MessageBox("File diagnosis has shown that the file is not damaged.\n                No repair is required.");
       break;
     case kRepairRecordCount: {
-      DbfHeader& h = p.file.workingHeader;
+      const DbfHeader& h = p.file.workingHeader;
       if (h.recordLength == 0) break;
-      h.recordCount = RecordsThatFit(p.file.fileSize, h.headerLength, h.recordLength);
-      p.SetState(HeaderDirty);
-      p.DamageFlags &= ~(BadFieldData | BadCharData | DataAreaShort | BadDeleteFlag | BadDecimalPoint | NoEofMark |
-                         CountTooLarge);
-      p.ui.MessageBox("Record count set to " + std::to_string(h.recordCount) + ".");
+      const Outcome reset = ResetRecordCount(p, RecordsThatFit(p.file.fileSize, h.headerLength, h.recordLength));
+      p.ui.MessageBox(reset.text);
       p.ui.RefreshInformationPanel();
       break;
     }
