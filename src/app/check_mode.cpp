@@ -79,9 +79,10 @@ void PrintSummary(Dos& dos, bool errorSeen) {
 
 // Resets what one table left behind before the next is tested.
 void CloseCheckedFile(Program& p) {
-  p.dos.Close(p.file.inputHandle);
+  // Check mode only reads: a failed close loses nothing.
+  (void)p.dos.Close(p.file.inputHandle);
   p.file.inputHandle = 0;
-  if (p.memo.handle > 0) p.dos.Close(p.memo.handle);
+  if (p.memo.handle > 0) (void)p.dos.Close(p.memo.handle);
   p.memo.handle = 0;
   // The memo file belongs to this table only.
   p.ClearState(MemoOpen);

@@ -83,7 +83,7 @@ void PrepareHeadless(Program& p, uint32_t optionFlags, const std::string& direct
   // Nobody is there to run the disk diagnosis first: take the disk as sound,
   // as the switch that skips it does.
   p.SetState(DiskClean | DiskChecked);
-  Shell& s = p.shell;
+  ShellState& s = p.shell;
   const std::string drive = SplitPath(directory).drive;
   s.currentDrive = drive.empty() ? p.dos.CurrentDrive() : static_cast<char>(std::toupper(drive[0]));
   s.rootPath = std::string(1, s.currentDrive) + ":\\";
@@ -105,7 +105,11 @@ int OpenTableHeadless(Program& p, std::string& reason) {
     return opened;
   }
   uint32_t size = 0;
-  p.dos.Seek(handle, 0, SeekFrom::kEnd, size);
+  if (const int sought = p.dos.Seek(handle, 0, SeekFrom::kEnd, size); sought != kDosOk) {
+    (void)p.dos.Close(handle);  // nothing was written; the size's failure is the reason
+    reason = OpenFailureReason(sought);
+    return sought;
+  }
   f.inputHandle = f.workHandle = handle;
   f.fileSize = size;
   p.SetState(InputOpen);

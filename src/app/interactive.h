@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ui/kit_dialogs.h"
+#include "app/app_shell.h"
 #include "app/info_panel.h"
 #include "app/progress_note.h"
 #include "program/program.h"
@@ -71,6 +72,7 @@ class Interactive {
   void SetSessionUndo(const SessionUndo* undo) { undo_ = undo; }
 
   Program& program() { return p_; }
+  Shell& shell() { return shell_; }
   Kit& kit() { return kit_; }
   KitDialogs& dialogs() { return dialogs_; }
   InfoPanel& panel() { return panel_; }
@@ -109,6 +111,7 @@ class Interactive {
   KitDialogs dialogs_;
   WriteWatch dos_;
   Program p_;
+  AppShell shell_{p_};
   InfoPanel panel_;
   std::string startFile_;
   const SessionUndo* undo_ = nullptr;

@@ -5,6 +5,7 @@
 #include "dbf/data_file_access.h"
 #include "program/program.h"
 #include "dos/dos_path.h"
+#include "ui/message_numbers.h"
 #include "memo/memo_header.h"
 
 namespace vornhelm {
@@ -87,7 +88,7 @@ int ChooseOutputFile(Program& p, int promptMessage) {
       continue;
     }
     if (FileExists(p, path)) {
-      if (p.ui.Confirm(kMessageOverwrite, kCentred, kCentred, 0) != kConfirmYes) continue;
+      if (p.ui.Confirm(msg::kOverwriteQuestion, kCentred, kCentred, 0) != kConfirmYes) continue;
       if (p.dos.Delete(path) != kDosOk) {
         p.ui.MessageBox("ERROR: Cannot delete the existing output file.");
         continue;
@@ -103,7 +104,7 @@ int ChooseOutputFile(Program& p, int promptMessage) {
   p.shell.outputPath = path;
   p.SetState(OutputCopy);
   OpenDataFile(p);
-  if (p.refreshInformationPanel) p.refreshInformationPanel(p);
+  p.ui.RefreshInformationPanel();
   p.ui.PopHelp();
   return 0;
 }
@@ -133,7 +134,7 @@ int KeepBackExit(Program& p, std::string_view typed, bool* chosen) {
   }
   CloseDataFile(p);
   if (FileExists(p, path)) {
-    if (p.ui.Confirm(kMessageOverwrite, kCentred, kCentred, 0) != kConfirmYes) return 1;
+    if (p.ui.Confirm(msg::kOverwriteQuestion, kCentred, kCentred, 0) != kConfirmYes) return 1;
     if (p.dos.Delete(path) != kDosOk) {
       p.ui.MessageBox("ERROR: Cannot delete the existing output file.");
       return 1;

@@ -10,7 +10,6 @@ namespace vornhelm {
 struct Program;
 
 constexpr int kHelpOutputFile = 0xC035;
-constexpr int kMessageOverwrite = 437;
 
 // Asks for the output file with the input line (prompt: application message
 // `promptMessage`), checks it and opens the input file with its new copy.

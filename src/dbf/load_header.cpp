@@ -305,7 +305,7 @@ int LoadHeaderFrom(Program& p, LoadMode mode, const FileReader& from) {
   if (mode == LoadMode::kOpen || !p.State(RecordBuffersReady)) {
     if (!p.State(HeaderValid) || SetUpRecordStructures(p) != 0) ReleaseRecordStructures(p, true);
   }
-  if (mode != LoadMode::kCheck && p.refreshInformationPanel) p.refreshInformationPanel(p);
+  if (mode != LoadMode::kCheck) p.ui.RefreshInformationPanel();
   return static_cast<int>(p.DamageFlags & HeaderDamageMask);
 }
 

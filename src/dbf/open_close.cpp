@@ -5,16 +5,11 @@
 #include "dbf/whole_copy.h"
 #include "memo/memo_copy.h"
 #include "program/program.h"
+#include "ui/message_numbers.h"
 
 namespace vornhelm {
 
 namespace {
-
-constexpr int kMessageWriteShort = 35;
-constexpr int kMessageInputNotFound = 40;
-constexpr int kMessageCannotCreateOutput = 42;
-constexpr int kMessageCloseInputFailed = 50;
-constexpr int kMessageCloseOutputFailed = 51;
 
 // Copies the input file into the output copy through DataBuffer; false
 // when a byte did not arrive.
@@ -54,23 +49,26 @@ bool MakeOutputCopy(Program& p, const std::string& temporary) {
   }
   if (!copied || PublishCopy(p.dos, written, temporary, p.shell.outputPath) != kDosOk ||
       p.dos.Open(p.shell.outputPath, OpenMode::kReadWrite, f.workHandle) != kDosOk) {
-    p.ui.MessageBoxApp(kMessageWriteShort);
+    p.ui.MessageBoxApp(msg::kWriteFailed);
     return false;
   }
+  // The copy's length; should it not be had, the input's size it was copied from stands.
   uint32_t length = 0;
   if (p.dos.Seek(f.workHandle, 0, SeekFrom::kEnd, length) == kDosOk) f.fileSize = length;
   return true;
 }
 
 // Opening on an output copy that already holds the work: its size and its
-// header are the copy's, read as the load reads the input's.
-void ResumeInCopy(Program& p) {
+// header are the copy's, read as the load reads the input's. False when the
+// copy's size cannot be had.
+bool ResumeInCopy(Program& p) {
   DataFile& f = p.file;
   uint32_t length = 0;
-  p.dos.Seek(f.workHandle, 0, SeekFrom::kEnd, length);
+  if (p.dos.Seek(f.workHandle, 0, SeekFrom::kEnd, length) != kDosOk) return false;
   f.fileSize = length;
   LoadHeaderFrom(p, LoadMode::kOpen, WorkingFile(p).Reader(Stream::kWork));
   f.resumeCopy = false;
+  return true;
 }
 
 // The first window of a file just opened, the cursor on its first byte.
@@ -90,7 +88,7 @@ int OpenDataFile(Program& p) {
   FindState find;
   FoundFile found;
   if (p.dos.FindFirst(path, find, found) != kDosOk) {
-    p.ui.MessageBoxApp(kMessageInputNotFound);
+    p.ui.MessageBoxApp(msg::kInputNotFound);
     return kInputNotFound;
   }
   const bool resume = p.State(OutputCopy) && f.resumeCopy;
@@ -98,7 +96,7 @@ int OpenDataFile(Program& p) {
   DosHandle output = 0;
   if (p.State(OutputCopy) && (resume ? p.dos.Open(p.shell.outputPath, OpenMode::kReadWrite, output)
                                      : temporary.empty() ? kDosAccessDenied : p.dos.Create(temporary, output)) != kDosOk) {
-    p.ui.MessageBoxApp(kMessageCannotCreateOutput);
+    p.ui.MessageBoxApp(msg::kCannotCreateOutput);
     return kCannotOpen;
   }
   DosHandle input = 0;
@@ -108,7 +106,7 @@ int OpenDataFile(Program& p) {
       // The input was not opened; a temporary copy is all that can be left.
     }
     if (opened == kDosFileTooLarge) p.ui.MessageBox("ERROR: File is larger than 4 GB and cannot be a table.");
-    else p.ui.MessageBoxApp(kMessageInputNotFound);
+    else p.ui.MessageBoxApp(msg::kInputNotFound);
     return kCannotOpen;
   }
   f.inputHandle = input;
@@ -116,7 +114,12 @@ int OpenDataFile(Program& p) {
   f.fileSize = found.size;
   p.SetState(InputOpen);
   if (resume) {
-    ResumeInCopy(p);  // the copy's memo file too, by the memo copy path kept
+    // The copy's memo file too, by the memo copy path kept.
+    if (!ResumeInCopy(p)) {
+      CloseDataFile(p);
+      p.ui.MessageBoxApp(msg::kCannotCreateOutput);
+      return kCannotOpen;
+    }
   } else {
     p.memo.copyPath.clear();
     LoadHeader(p, LoadMode::kOpen);
@@ -146,12 +149,12 @@ void CloseDataFile(Program& p) {
   if (p.State(InputOpen)) WriteBackWindow(p, false);
   // The records reach the disk before the header that makes them visible.
   if (p.State(HeaderDirty) && f.workHandle && p.dos.Commit(f.workHandle) != kDosOk)
-    p.ui.MessageBoxApp(kMessageWriteShort);
+    p.ui.MessageBoxApp(msg::kWriteFailed);
   if (p.State(HeaderDirty)) WriteHeader(p, f.workHandle, false);
   if (p.State(InputOpen) && p.dos.Close(f.inputHandle) != kDosOk)
-    p.ui.MessageBoxApp(kMessageCloseInputFailed);
+    p.ui.MessageBoxApp(msg::kCloseInputFailed);
   if (p.State(OutputCopy) && f.workHandle && f.workHandle != f.inputHandle && p.dos.Close(f.workHandle) != kDosOk)
-    p.ui.MessageBoxApp(kMessageCloseOutputFailed);
+    p.ui.MessageBoxApp(msg::kCloseOutputFailed);
   f.inputHandle = 0;
   f.workHandle = 0;
   p.ClearState(OutputCopy | InputOpen | StateBit3 | BufferDirty | BufferLoaded | HeaderDirty |

@@ -2,16 +2,14 @@
 
 #include "access/working_file.h"
 #include "program/program.h"
+#include "ui/message_numbers.h"
 
 namespace vornhelm {
 
 namespace {
 
-constexpr int kMessageWriteShort = 35;
-constexpr int kMessageSaveChanges = 46;
-
 bool SaveDeclined(Program& p, bool quiet) {
-  return !quiet && !p.State(OutputCopy) && p.ui.Confirm(kMessageSaveChanges, kCentred, kCentred, 1) != kConfirmYes;
+  return !quiet && !p.State(OutputCopy) && p.ui.Confirm(msg::kSaveChangesQuestion, kCentred, kCentred, 1) != kConfirmYes;
 }
 
 // A window that no longer matches the file is loaded again from where it began.
@@ -33,7 +31,7 @@ int WriteBackCompacting(Program& p, bool quiet) {
   }
   p.ui.Busy(true);
   const bool ok = file.FlushCompacting().ok();
-  if (!ok) p.ui.MessageBoxApp(kMessageWriteShort);
+  if (!ok) p.ui.MessageBoxApp(msg::kWriteFailed);
   p.ui.Busy(false);
   // The window now stands for bytes that moved; load it again.
   if (ok) Reload(p, file);
@@ -51,7 +49,7 @@ int WriteBackWindow(Program& p, bool quiet) {
     return 0;
   }
   if (WorkingFile(p).Flush().ok()) return 0;
-  p.ui.MessageBoxApp(kMessageWriteShort);
+  p.ui.MessageBoxApp(msg::kWriteFailed);
   return 1;
 }
 

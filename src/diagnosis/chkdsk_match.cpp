@@ -97,14 +97,15 @@ int FindChkdskMatch(Program& p) {
     DosHandle handle = 0;
     if (p.dos.Open(name, OpenMode::kRead, handle) != kDosOk) return false;
     std::fill(cluster.begin(), cluster.end(), 0);
+    // A recovery file that cannot be read matches nothing. It is only read,
+    // so its close cannot lose anything.
     uint32_t got = 0;
-    p.dos.Read(handle, cluster, got);
-    if (got < static_cast<uint32_t>(k)) {
-      p.dos.Close(handle);
+    if (p.dos.Read(handle, cluster, got) != kDosOk || got < static_cast<uint32_t>(k)) {
+      (void)p.dos.Close(handle);
       return false;
     }
     const bool fits = CheckRecordSlice(p, cluster.data(), g, g + k) == 0;
-    p.dos.Close(handle);
+    (void)p.dos.Close(handle);
     if (fits) result = 1;
     return !fits;
   });

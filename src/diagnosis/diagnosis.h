@@ -11,16 +11,15 @@ class RecordPassBuffers;
 
 enum class ReportMode { kFull, kSingleRecord };
 
-void RunDiagnosis(Program& p);
-// The tests of RunDiagnosis without its report: header, records, data area
-// size. Returns the number of records that passed.
+// The tests of the diagnosis without its report (RunDiagnosis, in
+// repair/recommended_repair.h, adds it): header, records, data area size.
+// Returns the number of records that passed.
 // `buffers`: the record walk's read buffers when the caller keeps them
 // between tables; null for buffers of the walk's own.
 uint32_t RunDiagnosisChecks(Program& p, RecordPassBuffers* buffers = nullptr);
 uint32_t ScanRecords(Program& p, RecordPassBuffers* buffers = nullptr);
 // 1 when the user accepted a repair with Enter, else 0.
 int ShowDiagnosisReport(Program& p, uint32_t goodRecords, ReportMode mode);
-void ExecuteRepair(Program& p, uint16_t code);
 int PatternScan(Program& p);
 
 // Where the pattern scan stopped.

@@ -1,4 +1,4 @@
-// RunDiagnosis and its record pass.
+// The checks of the diagnosis and its record pass.
 #include <optional>
 
 #include "access/working_file.h"
@@ -9,20 +9,12 @@
 #include "diagnosis/record_rules.h"
 #include "diagnosis/record_tests.h"
 #include "diagnosis/record_walker.h"
-#include "disk/disk_repairs.h"
-#include "memo/memo_repair.h"
-#include "repair/eof_removal.h"
-#include "dbf/record_count.h"
-#include "repair/record_repair.h"
-#include "repair/header_repair.h"
 #include "viewer/view_mode.h"
 #include "viewer/view_window.h"
 
 namespace vornhelm {
 
 namespace {
-
-constexpr int kMessageNoRepairChosen = 450;
 
 uint32_t FirstRecordPosition(const Program& p) { return p.file.workingHeader.headerLength + 1u; }
 
@@ -56,16 +48,6 @@ uint32_t RunDiagnosisChecks(Program& p, RecordPassBuffers* buffers) {
       p.dos.CriticalError() || !ReadsToItsSize(p))
     p.DamageFlags |= DataAreaShort;
   return good;
-}
-
-void RunDiagnosis(Program& p) {
-  const uint32_t good = RunDiagnosisChecks(p);
-  if (ShowDiagnosisReport(p, good, ReportMode::kFull) == 1) {
-    if (p.RepairCode != 0) ExecuteRepair(p, p.RepairCode);
-    else p.ui.MessageBoxApp(kMessageNoRepairChosen);
-  }
-  if (p.refreshInformationPanel) p.refreshInformationPanel(p);
-  p.ClearState(ViewerFrozen);
 }
 
 uint32_t ScanRecords(Program& p, RecordPassBuffers* buffers) {
@@ -108,29 +90,6 @@ uint32_t ScanRecords(Program& p, RecordPassBuffers* buffers) {
   }
   p.DamageFlags |= collected;
   return walk.walked - bad;
-}
-
-void ExecuteRepair(Program& p, uint16_t code) {
-  switch (code) {
-    case kRepairNotNeeded:
-      p.ui.MessageBox("File diagnosis has shown that the file is not damaged.\n                No repair is required.");
-      break;
-    case kRepairRecordCount: {
-      const DbfHeader& h = p.file.workingHeader;
-      if (h.recordLength == 0) break;
-      const Outcome reset = ResetRecordCount(p, RecordsThatFit(p.file.fileSize, h.headerLength, h.recordLength));
-      p.ui.MessageBox(reset.text);
-      if (p.refreshInformationPanel) p.refreshInformationPanel(p);
-      break;
-    }
-    case kRepairEofRemoval: EofRemoval(p); break;
-    case kRepairRecords: RecordRepairThenRecount(p); break;
-    case kRepairMemo: MemoRepair(p); break;
-    case kRepairHeader: HeaderRepair(p); break;
-    case kRepairExternal: ExternalRepair(p, kExternalFromMenu); break;
-    case kRepairUncrossLink: UncrossLink(p); break;
-    default: break;
-  }
 }
 
 }  // namespace vornhelm

@@ -10,6 +10,7 @@
 #include "diagnosis/record_rules.h"
 #include "diagnosis/record_tests.h"
 #include "diagnosis/record_walker.h"
+#include "ui/message_numbers.h"
 #include "viewer/view_mode.h"
 #include "viewer/view_window.h"
 
@@ -17,7 +18,6 @@ namespace vornhelm {
 
 namespace {
 
-constexpr int kMessageHeaderInvalid = 39;
 constexpr int kResultRow = 10, kResultColumn = 4, kResultRows = 4, kResultColumns = 72;
 constexpr int kQuestionRow = 14;
 
@@ -77,7 +77,7 @@ PatternCount CountMatchingRecords(Program& p, bool escapable) {
 int PatternScan(Program& p) {
   p.ui.DiscardInput();
   if (!p.State(HeaderValid)) {
-    p.ui.MessageBoxApp(kMessageHeaderInvalid);
+    p.ui.MessageBoxApp(msg::kHeaderInvalid);
     return 0;
   }
   const uint32_t saved = p.StateFlags & (ViewerShown | ViewerFrozen);
@@ -115,7 +115,7 @@ int PatternScan(Program& p) {
   }
   p.ClearState(ViewerShown | ViewerFrozen);
   p.SetState(saved);
-  if (!p.State(RecordMode) && p.refreshInformationPanel) p.refreshInformationPanel(p);
+  if (!p.State(RecordMode)) p.ui.RefreshInformationPanel();
   ViewRedraw(p);
   if (window >= 0) p.ui.CloseTextWindow(window);
   return 0;

@@ -27,7 +27,8 @@ bool IsHardwareError(int result) {
 
 DriveTable::DriveTable() = default;
 DriveTable::~DriveTable() {
-  for (auto& [handle, open] : files_) open.file->Close();
+  // Files still open at the end of the run: no one is left to tell of a failed close.
+  for (auto& [handle, open] : files_) (void)open.file->Close();
 }
 
 std::unique_ptr<DriveTable> DriveTable::ForHost() {

@@ -19,6 +19,6 @@ class FileMapping {
 // mapped bytes that the file no longer holds, in which case `work` was left
 // where it touched them: it must hold nothing that needs cleaning up (no
 // allocation, no lock) and keep its progress in `context`.
-bool RunOverMappedBytes(void (*work)(void*), void* context);
+[[nodiscard]] bool RunOverMappedBytes(void (*work)(void*), void* context);
 
 }  // namespace vornhelm

@@ -66,7 +66,7 @@ void CopyMemoBesideOutput(Program& p) {
     p.ui.MessageBox(kCopyFailed);
     return;
   }
-  p.dos.Close(p.memo.handle);
+  (void)p.dos.Close(p.memo.handle);  // the input's memo file was only read: nothing to lose
   p.memo.handle = opened;
   p.memo.path = p.memo.copyPath = target;
 }

@@ -5,6 +5,7 @@
 #include "dbf/data_file_access.h"
 #include "diagnosis/diagnosis.h"
 #include "memo/memo_layout.h"
+#include "screens/recommended_repair.h"
 #include "testing/memo_table.h"
 
 namespace vornhelm {
@@ -29,7 +30,7 @@ TEST(MemoRepair, DamagedHeaderAloneIsRecommendedAndRepairedByEnter) {
             report.end());
 
   m.t.ui.log.clear();
-  ExecuteRepair(p, p.RepairCode);
+  ExecuteRepair(p, m.t.shell, p.RepairCode);
   EXPECT_EQ(m.t.ui.Dialogs(), std::vector<std::string>{kDone});
   EXPECT_FALSE(p.Damage(MemoDamaged));
   CloseDataFile(p);

@@ -8,19 +8,15 @@
 #include "dbf/window_write_back.h"
 #include "program/program.h"
 #include "repair/record_position.h"
+#include "ui/message_numbers.h"
 #include "viewer/view_window.h"
 
 namespace vornhelm {
 
 namespace {
 
-constexpr int kMessageHeaderInvalid = 39;
-constexpr int kQuestionHeaderRange = 433;
-constexpr int kQuestionToEnd = 434;
 // Bytes read per step of the scan: whole records, about this many.
 constexpr uint32_t kScanChunk = 512u << 10;
-
-constexpr int kMessageWriteShort = 35;
 
 // File offsets of the first and the last record start to examine.
 struct Range {
@@ -51,11 +47,11 @@ Range RangeOf(const Program& p, const EofRemovalChoice& choice) {
 
 // The range the user chooses; false when the removal was declined.
 bool ChooseRange(Program& p, EofRemovalChoice& choice) {
-  if (!p.Damage(NoEofMark) && p.ui.Confirm(kQuestionHeaderRange, kCentred, kCentred, 1) == kConfirmYes) {
+  if (!p.Damage(NoEofMark) && p.ui.Confirm(msg::kEofRemovalCountedQuestion, kCentred, kCentred, 1) == kConfirmYes) {
     choice.range = EofRange::kCounted;
     return true;
   }
-  if (p.ui.Confirm(kQuestionToEnd, kCentred, kCentred, 1) != kConfirmYes) {
+  if (p.ui.Confirm(msg::kEofRemovalToEndQuestion, kCentred, kCentred, 1) != kConfirmYes) {
     p.ui.StatusLine("Operation aborted.");
     return false;
   }
@@ -119,7 +115,7 @@ std::string CountText(uint32_t count) {
 Outcome RemoveEofMarks(Program& p, const EofRemovalChoice& choice, uint32_t& count) {
   count = 0;
   if (!p.State(HeaderValid) || p.file.workingHeader.recordLength == 0)
-    return Outcome::Failed(1, "", kMessageHeaderInvalid);
+    return Outcome::Failed(1, "", msg::kHeaderInvalid);
   const Range range = RangeOf(p, choice);
   bool writeFailed = false;
   p.SetState(ViewerFrozen);
@@ -130,13 +126,13 @@ Outcome RemoveEofMarks(Program& p, const EofRemovalChoice& choice, uint32_t& cou
   }
   p.ClearState(ViewerFrozen);
   ViewGoTo(p, p.file.workingHeader.headerLength + 1u);
-  if (writeFailed) return Outcome::Failed(3, CountText(count), kMessageWriteShort);
+  if (writeFailed) return Outcome::Failed(3, CountText(count), msg::kWriteFailed);
   return Outcome::Done(CountText(count));
 }
 
 void EofRemoval(Program& p) {
   if (!p.State(HeaderValid) || p.file.workingHeader.recordLength == 0) {
-    p.ui.MessageBoxApp(kMessageHeaderInvalid);
+    p.ui.MessageBoxApp(msg::kHeaderInvalid);
     return;
   }
   p.ui.PushHelp(kHelpEofRemoval);
@@ -150,7 +146,7 @@ void EofRemoval(Program& p) {
   const Outcome done = RemoveEofMarks(p, choice, count);
   p.ui.StatusLine("");
   // A failed write is told first; the count is said either way.
-  if (done.message == kMessageWriteShort) p.ui.MessageBoxApp(kMessageWriteShort);
+  if (done.message == msg::kWriteFailed) p.ui.MessageBoxApp(msg::kWriteFailed);
   p.ui.MessageBox(done.text.empty() ? CountText(count) : done.text);
   p.ui.PopHelp();
 }

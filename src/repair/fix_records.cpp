@@ -2,6 +2,7 @@
 
 #include "diagnosis/record_tests.h"
 #include "program/program.h"
+#include "ui/message_numbers.h"
 #include "repair/fix_record.h"
 #include "viewer/view_mode.h"
 #include "viewer/view_window.h"
@@ -9,8 +10,6 @@
 namespace vornhelm {
 
 namespace {
-
-constexpr int kMessageWriteShort = 35;
 
 uint64_t RecordsEnd(const TableShape& s) {
   return s.headerLength + uint64_t{s.recordCount} * s.recordLength;
@@ -71,10 +70,10 @@ std::vector<uint32_t> BadRecords(Program& p) {
 
 Outcome FixRecords(Program& p, std::span<const uint32_t> records) {
   for (const uint32_t r : records) {
-    if (ViewWriteBack(p, true) != 0) return Outcome::Failed(2, "", kMessageWriteShort);
+    if (ViewWriteBack(p, true) != 0) return Outcome::Failed(2, "", msg::kWriteFailed);
     if (ViewGoTo(p, RecordStart(p, r)) != 0) return Outcome::Failed(3, "record " + std::to_string(r) + " cannot be read");
     if (FixCurrentRecord(p) != 0) return Outcome::Failed(1, "record " + std::to_string(r) + ": the header is corrupt");
-    if (ViewWriteBack(p, true) != 0) return Outcome::Failed(2, "", kMessageWriteShort);
+    if (ViewWriteBack(p, true) != 0) return Outcome::Failed(2, "", msg::kWriteFailed);
   }
   return Outcome::Done(std::to_string(records.size()) + " record(s) fixed.");
 }

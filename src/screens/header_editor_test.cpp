@@ -1,6 +1,6 @@
 // The header editor through the scripted front: cells changed and checked,
 // a field split and joined again, the version list, and main-menu code 33.
-#include "repair/header_editor.h"
+#include "screens/header_editor.h"
 
 #include <gtest/gtest.h>
 

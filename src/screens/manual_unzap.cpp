@@ -13,15 +13,16 @@
 #include "disk/fat_image.h"
 #include "disk/unzap_run.h"
 #include "program/program.h"
+#include "screens/manual_unzap.h"
 #include "ui/kit.h"
 #include "ui/menu.h"
+#include "ui/message_numbers.h"
 #include "viewer/record_form.h"
 
 namespace vornhelm {
 
 namespace {
 
-constexpr int kMessageDiscardAdded = 443;
 constexpr int kInfoRow = 20;  // below the record form
 constexpr int kAutoAligned = 4;
 
@@ -56,7 +57,7 @@ class ManualUnzapRun {
     p_.ui.StatusLine("");
     if (call.flags & kMenuEscaped) {
       if (!(p_.disk.modeFlags & UnzapPending)) return kMenuLeave;
-      return p_.ui.Confirm(kMessageDiscardAdded, kCentred, kCentred, kConfirmNo) == kConfirmYes ? kMenuLeave
+      return p_.ui.Confirm(msg::kDiscardAddedClustersQuestion, kCentred, kCentred, kConfirmNo) == kConfirmYes ? kMenuLeave
                                                                                                 : kMenuStay;
     }
     const int last = lastAction_;
@@ -269,7 +270,7 @@ int ManualUnzap(Program& p) {
   UnzapRun run{p};
   if (int r = run.Start(false)) return r == kUnzapStopped ? 0 : r;
   std::optional<Menu> menu;
-  if (p.kit) menu = p.kit->LoadMenu("man_unzap");
+  if (p.ui.ScreenKit()) menu = p.ui.ScreenKit()->LoadMenu("man_unzap");
   if (!menu || !OpenRecordForm(p)) {
     p.ui.MessageBox("Manual unzap needs the full screen.");
     FreeFatImage(p);
@@ -280,13 +281,13 @@ int ManualUnzap(Program& p) {
   p.SetState(UnzapRunning);
   manual.Show(run.phase, run.cluster.data(), run.clusterSize);
   manual.Info();
-  RunMenu(*p.kit, *menu, [&](MenuCall& call) { return manual.Action(call); });
+  RunMenu(*p.ui.ScreenKit(), *menu, [&](MenuCall& call) { return manual.Action(call); });
   p.ClearState(UnzapRunning);
   FreeFatImage(p);
   manual.End();
   CloseRecordForm(p);
   OpenDataFileIfClosed(p);
-  if (p.refreshInformationPanel) p.refreshInformationPanel(p);
+  p.ui.RefreshInformationPanel();
   return 0;
 }
 

@@ -9,12 +9,14 @@
 #include "dbf/data_file_access.h"
 #include "dbf/dialect.h"
 #include "program/program.h"
-#include "repair/header_editor.h"
+#include "screens/header_editor.h"
 #include "repair/header_fields.h"
 #include "repair/header_layout.h"
 #include "repair/header_versions.h"
+#include "screens/version_list.h"
 #include "ui/boxes.h"
 #include "ui/kit.h"
+#include "ui/message_numbers.h"
 
 namespace vornhelm {
 
@@ -30,7 +32,8 @@ struct CellPlace {
   int column, width;
 };
 constexpr CellPlace kRowCells[4] = {{4, 10}, {26, 1}, {35, 4}, {52, 2}};
-constexpr int kRowLabels[4] = {404, 405, 406, 407};
+constexpr int kRowLabels[4] = {msg::kFieldNameLabel, msg::kFieldTypeLabel, msg::kFieldWidthLabel,
+                               msg::kDecimalsLabel};
 
 std::string Number(long value) { return std::to_string(value); }
 
@@ -52,7 +55,7 @@ std::string DateText(const DbfHeader& h) {
 
 std::string VersionText(Program& p) {
   const int message = InitialVersionMessage(p.file.fileKind, p.file.workingHeader.version, p.file.layout.dialect);
-  return message ? p.kit->AppMessage(message) : std::string();
+  return message ? p.ui.ScreenKit()->AppMessage(message) : std::string();
 }
 
 std::string ReservedText(const DbfHeader& h) {
@@ -303,14 +306,14 @@ Form BuildHeaderForm(Program& p) {
   form.height = kFormHeight;
   form.width = kFormWidth;
   form.help = kHelpHeaderEditor;
-  Kit& kit = *p.kit;
+  Kit& kit = *p.ui.ScreenKit();
   auto label = [&](int message, int row, int column) { form.labels.push_back({row, column, kit.AppMessage(message)}); };
-  label(399, 1, 1);
-  label(400, 1, 40);
-  label(0, 2, 1);
-  label(402, 2, 40);
-  label(2, 3, 1);
-  label(31, 3, 40);
+  label(msg::kVersionLabel, 1, 1);
+  label(msg::kLastUpdateLabel, 1, 40);
+  label(msg::kRecordCountLabel, 2, 1);
+  label(msg::kHeaderLengthLabel, 2, 40);
+  label(msg::kRecordSizeLabel, 3, 1);
+  label(msg::kFieldCountLabel, 3, 40);
   form.fields.push_back(MakeCell(kCellVersion, 1, 18, 13, FieldKind::kChoice, VersionText(p), "enter_version_exit"));
   form.fields.push_back(MakeCell(kCellDate, 1, 59, 10, FieldKind::kText, DateText(h), "chg_date"));
   form.fields.push_back(MakeCell(kCellRecordCount, 2, 18, 13, FieldKind::kText, Number(h.recordCount), "chg_rec_count"));
@@ -326,7 +329,7 @@ Form BuildHeaderForm(Program& p) {
 }
 
 void BindHeaderEditorProcedures(Program& p) {
-  Kit& kit = *p.kit;
+  Kit& kit = *p.ui.ScreenKit();
   auto bind = [&](const char* name, int (Cells::*procedure)(FieldCall&)) {
     kit.Bind(name, [&p, procedure](FieldCall& call) {
       Cells cells(p);

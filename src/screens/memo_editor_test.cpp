@@ -1,4 +1,4 @@
-#include "memo/memo_editor.h"
+#include "screens/memo_editor.h"
 
 #include <gtest/gtest.h>
 

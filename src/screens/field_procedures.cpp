@@ -1,4 +1,4 @@
-#include "repair/field_procedures.h"
+#include "screens/field_procedures.h"
 
 #include <string>
 #include <vector>

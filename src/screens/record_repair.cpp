@@ -1,4 +1,4 @@
-#include "repair/record_repair.h"
+#include "screens/record_repair.h"
 
 #include <algorithm>
 #include <optional>
@@ -8,11 +8,12 @@
 #include "repair/auto_align.h"
 #include "repair/continue_check.h"
 #include "repair/fix_record.h"
-#include "repair/record_edit.h"
-#include "repair/record_memo_item.h"
+#include "screens/record_edit.h"
+#include "screens/record_memo_item.h"
 #include "repair/record_position.h"
 #include "ui/kit.h"
 #include "ui/menu.h"
+#include "ui/message_numbers.h"
 #include "viewer/record_form.h"
 #include "viewer/search.h"
 #include "viewer/view_window.h"
@@ -21,8 +22,6 @@ namespace vornhelm {
 
 namespace {
 
-constexpr int kMessageHeaderInvalid = 39;
-constexpr int kMessageNoRecordBuffers = 373;
 // The view-mode bits an operation with a viewer mode of its own clears first.
 constexpr uint32_t kViewModeClear = 0x00007000 | 0x002B0000;
 
@@ -84,8 +83,8 @@ void DiagnoseCurrentRecord(Program& p) {
 void ShowFileView(Program& p) {
   p.ClearState(RecordMode);
   CloseRecordForm(p);
-  if (p.refreshInformationPanel) p.refreshInformationPanel(p);
-  if (p.kit) p.kit->Write(p.kit->BottomRow(), 0, " Press Enter to continue ", kRoleStatus);
+  p.ui.RefreshInformationPanel();
+  if (p.ui.ScreenKit()) p.ui.ScreenKit()->Write(p.ui.ScreenKit()->BottomRow(), 0, " Press Enter to continue ", kRoleStatus);
   p.ui.WaitEvent();
   p.ui.ClearBottomRow();
   p.SetState(RecordMode);
@@ -150,15 +149,15 @@ int RecordMenuAction(Program& p, RecordMenuState& state, const MenuCall& call) {
 
 int RecordRepair(Program& p, RecordRepairMode mode) {
   if (!p.State(HeaderValid)) {
-    p.ui.MessageBoxApp(kMessageHeaderInvalid);
+    p.ui.MessageBoxApp(msg::kHeaderInvalid);
     return 0;
   }
   if (!p.State(RecordBuffersReady)) {
-    p.ui.MessageBoxApp(kMessageNoRecordBuffers);
+    p.ui.MessageBoxApp(msg::kNoRecordBuffers);
     return 0;
   }
-  if (!p.kit) return 0;
-  Kit& kit = *p.kit;
+  if (!p.ui.ScreenKit()) return 0;
+  Kit& kit = *p.ui.ScreenKit();
   const int saved = kit.CurrentWindow();
   p.ui.WorkingNotice(true);
   p.ClearState(kViewModeClear);

@@ -1,6 +1,6 @@
 // Header construction through the scripted front: the layout built over the
 // raw data of a wrecked table, the menu's moves and take-back, abandonment.
-#include "repair/header_build.h"
+#include "screens/header_build.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,6 @@ struct Form;
 constexpr int kHeaderEditorAllocationFailed = 102;
 constexpr int kHelpHeaderEditor = 0xC01F;
 constexpr int kHelpHeaderCell = 0xC047;
-constexpr int kHelpHeaderCopy = 0xC048;
 
 // Control keys of the field list: split the field (addfld) and join it to
 // the one before (delfld), as dBASE's own structure editor has them.
@@ -25,9 +24,6 @@ constexpr int kKeyRebuildForm = 0x12;  // Ctrl-R
 
 int HeaderEditor(Program& p);
 
-// Writes the working header, with a record count of 0, to a new file the
-// user names (item 2 of `hdr_edit_menu`).
-void WriteHeaderCopy(Program& p);
 
 // Binds the editor's procedures (`enter_version_exit`, `chg_date`, ...,
 // `addfld`, `delfld`, `redispfld`) to the kit by name.

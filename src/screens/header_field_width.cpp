@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "program/program.h"
-#include "repair/header_build.h"
+#include "screens/header_build.h"
 #include "repair/header_layout.h"
 #include "ui/boxes.h"
 #include "ui/kit.h"
@@ -76,8 +76,8 @@ class WidthWindow {
 }  // namespace
 
 int ChooseFieldWidth(Program& p, uint32_t recordStart, char letter, int field) {
-  if (!p.kit) return 0;
-  Kit& kit = *p.kit;
+  if (!p.ui.ScreenKit()) return 0;
+  Kit& kit = *p.ui.ScreenKit();
   const FieldDescriptor* d = p.file.fields[static_cast<size_t>(field)];
   const int saved = kit.CurrentWindow();
   const int window = kit.OpenWindow({kCentre, kCentre, kWidthWindowRows, kWidthWindowColumns,
@@ -114,7 +114,7 @@ int ChooseFieldWidth(Program& p, uint32_t recordStart, char letter, int field) {
 }
 
 void EnterDecimals(Program& p, int field) {
-  if (!p.kit) return;
+  if (!p.ui.ScreenKit()) return;
   FieldDescriptor& d = p.file.fields.Ensure(static_cast<size_t>(field));
   for (;;) {
     std::string text;
@@ -122,7 +122,7 @@ void EnterDecimals(Program& p, int field) {
     spec.row = 18;
     spec.prompt = "Enter new number of decimal places: ";
     spec.maxLength = 2;
-    const int result = PromptInput(*p.kit, spec, text);
+    const int result = PromptInput(*p.ui.ScreenKit(), spec, text);
     if (!(result & kPromptAccepted)) return;
     const int decimals = std::atoi(text.c_str());
     const std::string error = ConstructionDecimalsError(decimals, d.WidthByte());

@@ -1,6 +1,6 @@
-#include "repair/record_memo_item.h"
+#include "screens/record_memo_item.h"
 
-#include "memo/memo_editor.h"
+#include "screens/memo_editor.h"
 #include "program/program.h"
 #include "ui/menu.h"
 

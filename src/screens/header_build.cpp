@@ -1,5 +1,5 @@
 // BuildHeader: the construction loop with its menu `crea_hdr_menu`.
-#include "repair/header_build.h"
+#include "screens/header_build.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,16 +11,16 @@
 #include "program/program.h"
 #include "repair/header_layout.h"
 #include "repair/header_versions.h"
+#include "screens/version_list.h"
 #include "ui/boxes.h"
 #include "ui/kit.h"
+#include "ui/message_numbers.h"
 #include "viewer/record_form.h"
 
 namespace vornhelm {
 
 namespace {
 
-constexpr int kMessageAbandon = 436;
-constexpr int kMessageFieldName = 452;
 constexpr uint32_t kBuildClears = CharView | ByteEditMode | UnzapRunning | RecordMode | HeaderBuildMode | MemoView;
 constexpr uint8_t kPendingWidth = 255;
 constexpr size_t kNameLength = 10;
@@ -70,7 +70,7 @@ FieldDescriptor PendingField(int n) {
 
 class Construction {
  public:
-  explicit Construction(Program& p) : p_(p), kit_(*p.kit) {}
+  explicit Construction(Program& p) : p_(p), kit_(*p.ui.ScreenKit()) {}
 
   int Run(Menu& menu) {
     for (;;) {
@@ -100,7 +100,7 @@ class Construction {
           // The question stands alone on the screen, with help of its own.
           CloseGuidance();
           p_.ui.PushHelp(kHelpAbandon);
-          const int answer = p_.ui.Confirm(kMessageAbandon, kCentred, kCentred, 0);
+          const int answer = p_.ui.Confirm(msg::kAbandonBuildQuestion, kCentred, kCentred, 0);
           p_.ui.PopHelp();
           if (answer == kConfirmYes) return kBuildAbandoned;
           break;
@@ -277,7 +277,7 @@ class Construction {
     std::string name = d.Name();
     PromptSpec spec;
     spec.row = kInputRow;
-    spec.prompt = kit_.AppMessage(kMessageFieldName);
+    spec.prompt = kit_.AppMessage(msg::kFieldNamePrompt);
     spec.maxLength = static_cast<int>(kNameLength);
     spec.editFlags = kEditUpperCase | kEditSpaceToUnderscore;
     p_.ui.PushHelp(kHelpFieldName);
@@ -348,11 +348,11 @@ int BuildHeader(Program& p) {
   p.SetState(HeaderBuildMode);
   const bool frozen = p.State(ViewerFrozen);
   p.ClearState(ViewerFrozen);
-  const int saved = p.kit ? p.kit->CurrentWindow() : -1;
+  const int saved = p.ui.ScreenKit() ? p.ui.ScreenKit()->CurrentWindow() : -1;
   auto leave = [&](int result) {
     p.ClearState(kBuildClears);
     if (frozen) p.SetState(ViewerFrozen);
-    if (p.kit) p.kit->SelectWindow(saved);
+    if (p.ui.ScreenKit()) p.ui.ScreenKit()->SelectWindow(saved);
     return result;
   };
 
@@ -369,7 +369,7 @@ int BuildHeader(Program& p) {
   p.ClearState(HeaderValid);  // valid again only when finished
   ReleaseRecordStructures(p, true);
   StartHeader(p);
-  std::optional<Menu> menu = p.kit ? p.kit->LoadMenu("crea_hdr_menu") : std::nullopt;
+  std::optional<Menu> menu = p.ui.ScreenKit() ? p.ui.ScreenKit()->LoadMenu("crea_hdr_menu") : std::nullopt;
   if (!menu) {
     p.ui.MessageBox("ERROR: Unable to read menu.");
     p.ui.PopHelp();

@@ -1,4 +1,4 @@
-#include "memo/memo_editor.h"
+#include "screens/memo_editor.h"
 
 #include <algorithm>
 #include <string>
@@ -9,6 +9,7 @@
 #include "memo/memo_reader.h"
 #include "program/program.h"
 #include "ui/kit.h"
+#include "ui/message_numbers.h"
 #include "viewer/view_mode.h"
 #include "viewer/view_window.h"
 
@@ -21,7 +22,6 @@ constexpr int kMemoWindowRows = 8;
 constexpr int kMemoWindowColumns = 72;
 constexpr int kFieldListWidth = 15;
 constexpr int kFieldListMostRows = 12;
-constexpr int kMessageSearchText = 432;
 constexpr uint32_t kSearchTextLimit = 60;
 constexpr const char* kNoMemoFile = "Memo file invalid or unreadable, operation not possible.";
 constexpr const char* kNoMemoWindow = "You must first select the show Field names command";
@@ -45,7 +45,7 @@ int SelectedFieldIndex(const Program& p) {
 int ChooseMemoField(Program& p) {
   const DataFile& f = p.file;
   if (f.memoFields.empty()) return -1;
-  if (!p.kit) return static_cast<int>(std::min(f.memoFieldCursor, f.memoFields.size() - 1));
+  if (!p.ui.ScreenKit()) return static_cast<int>(std::min(f.memoFieldCursor, f.memoFields.size() - 1));
   std::vector<std::string> names;
   for (const int index : f.memoFields) {
     const FieldDescriptor* d = f.fields[static_cast<size_t>(index)];
@@ -55,18 +55,18 @@ int ChooseMemoField(Program& p) {
   spec.width = kFieldListWidth;
   spec.height = std::min<int>(kFieldListMostRows, static_cast<int>(names.size()) + 2);
   spec.initial = static_cast<int>(std::min(f.memoFieldCursor, names.size() - 1));
-  return RunPickList(*p.kit, names, spec);
+  return RunPickList(*p.ui.ScreenKit(), names, spec);
 }
 
 void OpenMemoWindow(Program& p) {
   p.memo.window = 0;
-  if (p.kit) {
+  if (p.ui.ScreenKit()) {
     WindowSpec spec;
     spec.row = kMemoWindowRow;
     spec.height = kMemoWindowRows;
     spec.width = kMemoWindowColumns;
-    p.memo.window = std::max(0, p.kit->OpenWindow(spec));
-    p.kit->SelectWindow(p.memo.window);
+    p.memo.window = std::max(0, p.ui.ScreenKit()->OpenWindow(spec));
+    p.ui.ScreenKit()->SelectWindow(p.memo.window);
   }
   p.SetState(MemoView);
 }
@@ -182,7 +182,7 @@ bool TextHolds(std::span<const uint8_t> text, std::string_view needle) {
 
 void CloseMemoWindow(Program& p) {
   if (!WindowOpen(p)) return;
-  if (p.kit) p.kit->CloseWindow(p.memo.window);
+  if (p.ui.ScreenKit()) p.ui.ScreenKit()->CloseWindow(p.memo.window);
   p.memo.window = -1;
 }
 
@@ -195,7 +195,7 @@ void ShowMemoText(Program& p, uint32_t text) {
     if (buffer[text + end] == 0x0D) buffer[text + end] = ' ';
   const int32_t length = p.memo.textLength;
   if (length >= 0 && uint32_t(length) < kMemoTextLimit) end = std::min<uint32_t>(end, uint32_t(length));
-  Kit* kit = p.kit;
+  Kit* kit = p.ui.ScreenKit();
   if (!kit || !kit->GetWindow(p.memo.window)) return;
   const int previous = kit->CurrentWindow();
   const Window& w = *kit->GetWindow(p.memo.window);
@@ -217,7 +217,7 @@ void MemoSearch(Program& p, bool again) {
   p.SetState(ViewerFrozen);
   if (!again) {
     std::string typed = p.view.searchText;
-    if (p.ui.InputLine(kMessageSearchText, typed, static_cast<int>(SearchLimit(p)), 0) == kInputEscaped) {
+    if (p.ui.InputLine(msg::kSearchTextPrompt, typed, static_cast<int>(SearchLimit(p)), 0) == kInputEscaped) {
       restore();
       return;
     }
@@ -243,7 +243,7 @@ void MemoSearch(Program& p, bool again) {
 }
 
 int MemoMenuAction(Program& p, bool leaving, int code) {
-  Kit* kit = p.kit;
+  Kit* kit = p.ui.ScreenKit();
   const int previous = kit ? kit->CurrentWindow() : -1;
   p.ui.StatusLine("");
   p.ui.ClearBottomRow();

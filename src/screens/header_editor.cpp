@@ -1,11 +1,12 @@
 // HeaderEditor and `hdr_edit_action`, the action procedure of its menu
 // `hdr_edit_menu`.
-#include "repair/header_editor.h"
+#include "screens/header_editor.h"
 
 #include <algorithm>
 
 #include "dbf/data_file_access.h"
 #include "program/program.h"
+#include "repair/header_copy.h"
 #include "ui/kit.h"
 #include "viewer/view_window.h"
 
@@ -21,7 +22,7 @@ enum EditorCommand : int { kEditHeader = 1, kWriteCopy = 2, kLeave = 3 };
 
 class EditorSession {
  public:
-  EditorSession(Program& p, int window) : p_(p), kit_(*p.kit), window_(window) {}
+  EditorSession(Program& p, int window) : p_(p), kit_(*p.ui.ScreenKit()), window_(window) {}
 
   int Action(MenuCall& call) {
     kit_.ClearBottomRow();
@@ -84,14 +85,14 @@ class EditorSession {
 // `edit_hdr_exit`: the edited header is tested again.
 void EditHeaderExit(Program& p) {
   LoadHeader(p, LoadMode::kRecheck);
-  if (p.refreshInformationPanel) p.refreshInformationPanel(p);
+  p.ui.RefreshInformationPanel();
 }
 
 }  // namespace
 
 int HeaderEditor(Program& p) {
-  if (!p.kit) return 0;
-  Kit& kit = *p.kit;
+  if (!p.ui.ScreenKit()) return 0;
+  Kit& kit = *p.ui.ScreenKit();
   if (p.Damage(BadVersion)) p.ui.MessageBox("Version number unknown, must be entered first.");
   p.file.recordBuffer = {};
   p.ClearState(kEditorClears);

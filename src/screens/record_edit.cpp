@@ -1,11 +1,11 @@
-#include "repair/record_edit.h"
+#include "screens/record_edit.h"
 
 #include <algorithm>
 #include <string>
 
 #include "dbf/data_file_access.h"
 #include "program/program.h"
-#include "repair/field_procedures.h"
+#include "screens/field_procedures.h"
 #include "ui/kit.h"
 #include "viewer/record_form.h"
 #include "viewer/view_mode.h"
@@ -52,8 +52,8 @@ void StoreRecordForm(Program& p) {
 
 bool EditCurrentRecord(Program& p) {
   ViewState& v = p.view;
-  if (!p.kit || !v.recordForm || v.recordFormWindow < 0) return false;
-  Kit& kit = *p.kit;
+  if (!p.ui.ScreenKit() || !v.recordForm || v.recordFormWindow < 0) return false;
+  Kit& kit = *p.ui.ScreenKit();
   Form& form = *v.recordForm;
   const int saved = kit.CurrentWindow();
   kit.SelectWindow(v.recordFormWindow);
