@@ -10,7 +10,7 @@
 #include "disk/disk_repairs.h"
 #include "memo/memo_export.h"
 #include "memo/memo_repair.h"
-#include "memo/memo_scan.h"
+#include "screens/memo_pointer_scan.h"
 #include "repair/eof_removal.h"
 #include "screens/header_repair_screens.h"
 #include "screens/header_editor.h"

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "dbf/table_dialect.h"
 #include "program/program.h"
 #include "diagnosis/diagnosis.h"
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "dbf/field_table.h"
+#include "program/field_table.h"
 
 namespace vornhelm {
 
