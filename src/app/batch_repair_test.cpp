@@ -59,8 +59,11 @@ TEST(BatchRepair, MendsWhatNeedsNoPersonAndLeavesTheRest) {
       {"count too large", Sound().RecordCount(9).Build(), 0, " Result: repaired; written to OUT/T.DBF.", sound},
       {"end marks at record starts", Damaged(Damaged(sound, RecordAt(2), "\x1a"), RecordAt(5), "\x1a"), 0,
        " Result: repaired; written to OUT/T.DBF.", sound},
+      // NULs before a number read as the spaces they stand for; a number with
+      // a control byte in it no reader reads becomes blank rather than a
+      // number that may not be the one written.
       {"bad bytes in single records", Damaged(Damaged(sound, RecordAt(1) + 7, std::string(2, '\0')), RecordAt(4) + 7, "\x01"),
-       0, " Result: repaired; written to OUT/T.DBF.", sound},
+       0, " Result: repaired; written to OUT/T.DBF.", Damaged(sound, RecordAt(4) + 7, "    ")},
       {"header damage", Sound().Version(0x77).Build(), 1,
        " Result: left alone; run Header repair in the full-screen program.", {}},
       {"two bad records in a row",
@@ -101,7 +104,7 @@ TEST(BatchRepair, ShowsTheReportAndWhatWasDone) {
             " File contains record damage.\n"
             " 6 records match header pattern out of expected 9\n"
             " Data stored in record field do not match header definition for field.\n"
-            " Record(s) contain binary (less than hex 20) data.\n"
+            
             " Recommended repair:  Reset record count.\n"
             " No header errors detected.\n"
             " Done: Reset record count: Record count set to 6.\n"

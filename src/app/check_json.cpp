@@ -6,6 +6,7 @@
 #include "app/headless_diagnosis.h"
 #include "app/record_pass.h"
 #include "app/switches.h"
+#include "diagnosis/field_value.h"
 #include "dos/dos_path.h"
 #include "program/program.h"
 
@@ -27,10 +28,20 @@ constexpr Named kDamageNames[] = {
     {BadFieldData, "BadFieldData"},     {BadCharData, "BadCharData"},
     {DataAreaShort, "DataAreaShort"},   {BadDeleteFlag, "BadDeleteFlag"},
     {BadDecimalPoint, "BadDecimalPoint"}, {BadRecordLength, "BadRecordLength"},
-    {CountTooLarge, "CountTooLarge"},   {BadUpdateDate, "BadUpdateDate"},
+    {CountTooLarge, "CountTooLarge"},   {CountTooSmall, "CountTooSmall"},
+    {BadUpdateDate, "BadUpdateDate"},
     {MemoFlagMissing, "MemoFlagMissing"}, {EofInRecords, "EofInRecords"},
     {DiskCrossLink, "DiskCrossLink"},   {DiskLostClusters, "DiskLostClusters"},
     {DiskSizeError, "DiskSizeError"},
+};
+
+// Values readers accept that a person may want to know about. Left-justified
+// numbers, exponents and plus signs read alike everywhere and are not named.
+constexpr Named kOddityNames[] = {
+    {kOddNulPadded, "nul_padded_values"},
+    {kOddOverflow, "numeric_overflow"},
+    {kOddComma, "decimal_comma"},
+    {kOddPointInInteger, "fraction_in_integer_field"},
 };
 
 const char* RepairWord(uint16_t code) {
@@ -63,6 +74,8 @@ std::string TableJson(const TableDiagnosis& d) {
   if (d.noEofMark) warnings.push_back("no_eof_mark");
   if (d.damage & NoMemoFile) warnings.push_back("no_memo_file");
   if (d.damage & MemoDamaged) warnings.push_back("memo_header_damage");
+  for (const Named& n : kOddityNames)
+    if (d.valueOddities & n.bit) warnings.push_back(n.name);
   const nlohmann::ordered_json line = {
       {"path", d.path},
       {"verdict", CheckModeDamaged(d) ? "damaged" : "ok"},
@@ -71,6 +84,8 @@ std::string TableJson(const TableDiagnosis& d) {
       {"record_count", d.recordCount},
       {"records_ok", d.goodRecords},
       {"warnings", warnings},
+      {"code_page", d.codePage.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(d.codePage)},
+      {"code_page_source", d.codePageSource},
   };
   // Host names need not be UTF-8; a stray byte must not end the run.
   return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);

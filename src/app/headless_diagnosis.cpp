@@ -3,7 +3,9 @@
 #include "app/check_mode.h"
 #include "app/headless_ui.h"
 #include "app/record_pass.h"
+#include "diagnosis/code_page.h"
 #include "diagnosis/diagnosis.h"
+#include "diagnosis/table_text.h"
 #include "dos/dos_path.h"
 #include "dos/read_only_dos.h"
 #include "memo/memo_header.h"
@@ -16,7 +18,8 @@ namespace vornhelm {
 namespace {
 
 // Damage of the data area or the records, beside the header damage.
-constexpr uint32_t kCheckModeDamage = RecordDamageMask | EofInRecords | DataAreaShort | CountTooLarge;
+constexpr uint32_t kCheckModeDamage =
+    RecordDamageMask | EofInRecords | DataAreaShort | CountTooLarge | CountTooSmall;
 
 // True when every counted record is in the file but the byte after them
 // is not an end-of-file mark (or there is none).
@@ -32,6 +35,18 @@ bool EofMarkMissing(Program& p) {
       p.dos.Read(p.file.workHandle, std::span(&byte, 1), got) != kDosOk || got != 1)
     return true;
   return byte != kEofMark;
+}
+
+void NoteTableText(Program& p, TableDiagnosis& d) {
+  if (!p.State(HeaderValid)) {
+    d.codePageSource = CodePageSourceName(CodePageSource::kNone);
+    return;
+  }
+  TableTextRules(p);
+  const TextState& t = p.diagnosis.text;
+  d.codePage = CodePageName(t.codePage);
+  d.codePageSource = CodePageSourceName(static_cast<CodePageSource>(t.source));
+  d.valueOddities = p.diagnosis.valueOddities;
 }
 
 // The report without its last two lines: a blank one and the key prompt,
@@ -115,6 +130,7 @@ void DiagnoseOpenTable(Program& p, HeadlessUi& ui, RecordPassBuffers& buffers, b
   d.noEofMark = EofMarkMissing(p);
   if (p.State(MemoOpen))
     d.memoPath = MemoPathFor(p.shell.workingDirectory, p.shell.inputFileName, p.memo.dialect);
+  NoteTableText(p, d);
   d.report = ReportSentences(ui.lastWindow);
   d.messages.insert(d.messages.end(), ui.boxes.begin(), ui.boxes.end());
   ui.boxes.clear();

@@ -27,6 +27,9 @@ struct TableDiagnosis {
   uint32_t goodRecords = 0;     // records that passed the record test
   bool noEofMark = false;       // every counted record is there, but no 0x1A follows
   std::string memoPath;         // the memo file the table uses, when one was found
+  std::string codePage;         // of the table's text ("cp1252", "utf-8"); empty when none is named
+  std::string codePageSource;   // where it was found: switch, language_driver, cpg_file, text, none
+  uint32_t valueOddities = 0;   // what readers accept in the fields (diagnosis/field_value.h)
   std::vector<std::string> report;    // the report's sentences, without its closing key prompt
   std::vector<std::string> messages;  // message boxes shown on the way
 };

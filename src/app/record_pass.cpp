@@ -9,6 +9,7 @@
 #include "app/helper_thread.h"
 #include "diagnosis/record_rules.h"
 #include "diagnosis/record_tests.h"
+#include "diagnosis/records_past_count.h"
 
 namespace vornhelm {
 
@@ -176,6 +177,7 @@ uint32_t CheckModeRecordPass(Program& p, RecordPassBuffers& buffers) {
   if (const uint32_t damage = TestRecords(p, rules, reader, buffers, worthAHelper ? buffers.Helper() : nullptr))
     return damage;
   if (p.dos.CriticalError()) p.DamageFlags |= DataAreaShort;
+  TestRecordsPastCount(p);
   p.dos.Seek(handle, 0, SeekFrom::kStart, position);
   return p.DamageFlags & ~(DeletedSeen | NoMemoFile);
 }

@@ -4,6 +4,7 @@
 #include "dbf/data_area.h"
 #include "diagnosis/diagnosis.h"
 #include "diagnosis/record_tests.h"
+#include "diagnosis/records_past_count.h"
 #include "disk/disk_repairs.h"
 #include "memo/memo_repair.h"
 #include "repair/eof_removal.h"
@@ -38,6 +39,7 @@ uint32_t RunDiagnosisChecks(Program& p) {
   if ((p.State(HeaderValid) && RecordsOverrunFile(p.file.fileSize, h.headerLength, h.recordCount, h.recordLength)) ||
       p.dos.CriticalError())
     p.DamageFlags |= DataAreaShort;
+  TestRecordsPastCount(p);
   return good;
 }
 
@@ -97,7 +99,7 @@ void ExecuteRepair(Program& p, uint16_t code) {
       h.recordCount = RecordsThatFit(p.file.fileSize, h.headerLength, h.recordLength);
       p.SetState(HeaderDirty);
       p.DamageFlags &= ~(BadFieldData | BadCharData | DataAreaShort | BadDeleteFlag | BadDecimalPoint | NoEofMark |
-                         CountTooLarge);
+                         CountTooLarge | CountTooSmall);
       p.ui.MessageBox("Record count set to " + std::to_string(h.recordCount) + ".");
       if (p.refreshInformationPanel) p.refreshInformationPanel(p);
       break;

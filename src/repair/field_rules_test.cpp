@@ -25,8 +25,10 @@ TEST(JudgeField, TheRecordTestsRulesPerFieldType) {
       {"deleted", 'C', 4, 0, 0, 0, "*", -1},
       {"active", 'C', 4, 0, 0, 0, " ", -1},
       {"numeric with spaces, digits and its point", 'N', 7, 2, 0, 1, "  12.50", -1},
-      {"numeric with a comma", 'N', 7, 2, 0, 1, "  12,50", 4},
-      {"a point out of its place is what the diagnosis rejects", 'N', 7, 2, 0, 1, "12.50  ", 2},
+      // What a reader reads passes, as in the diagnosis.
+      {"numeric with a comma", 'N', 7, 2, 0, 1, "  12,50", -1},
+      {"a left-justified number", 'N', 7, 2, 0, 1, "12.50  ", -1},
+      {"two points", 'N', 7, 2, 0, 1, "1.2.50 ", 1},
       {"asterisks only", 'N', 5, 0, kOptAsterisk, 1, "*****", -1},
       {"asterisks then digits", 'N', 5, 0, kOptAsterisk, 1, "***12", 3},
       {"French or German letters", 'C', 2, 0, kOptFrench | kOptGerman, 1, "\x85\xe1", -1},
