@@ -84,13 +84,20 @@ FieldReading ReadNumber(std::span<const uint8_t> field, uint8_t decimals) {
     r.as = ReadAs::kNull;
     return r;
   }
-  // A field filled with "*" held a value too wide for it.
+  // A field filled with "*" held a value too wide for it; readers also read
+  // the number between asterisks at its ends.
   size_t stars = 0;
   while (stars < s.size() && s[stars] == '*') ++stars;
   if (stars == s.size()) {
     r.as = ReadAs::kNull;
     r.oddities |= kOddOverflow;
     return r;
+  }
+  size_t end = s.size();
+  while (end > stars && s[end - 1] == '*') --end;
+  if (stars > 0 || end < s.size()) {
+    r.oddities |= kOddOverflow;
+    s = s.subspan(stars, end - stars);
   }
   if (s.size() < field.size() && !field.empty() && !IsPad(field[0]) && IsPad(field.back()))
     r.oddities |= kOddLayout;  // left-justified

@@ -41,7 +41,8 @@ TEST(ReadNumber, WhatReadersReadAsValueOrNull) {
       {"  12.5.0", ReadAs::kUnreadable, 0},
       {"  1.5E  ", ReadAs::kUnreadable, 0},
       {"  --1.50", ReadAs::kUnreadable, 0},
-      {"***12.50", ReadAs::kUnreadable, 0},
+      {"***12.50", ReadAs::kValue, kOddOverflow},
+      {"  1*2.50", ReadAs::kUnreadable, 0},
       {std::string("  1\0" "2.50", 8), ReadAs::kUnreadable, 0},
   };
   for (const Case& c : cases) {

@@ -72,17 +72,19 @@ TEST_F(RecordTests, NumericFieldWithoutDecimalsTakesAFractionReadersRead) {
 TEST_F(RecordTests, AsteriskOption) {
   Use(Numeric82(), kOptAsterisk);
   EXPECT_EQ(Check(" ********"), 0u);
-  EXPECT_EQ(Check(" ***12.50"), BadFieldData);
+  EXPECT_EQ(Check(" **1*2.50"), BadFieldData);  // no reader reads an asterisk inside the number
   EXPECT_EQ(Valid(" ********"), 0);  // no asterisk rule in the yes/no test, but readers read an overflow
   TestProgram plain;
   plain.Put("T.DBF", Numeric82().RecordCount(0).Build());
   ASSERT_EQ(plain.Open("T.DBF"), 0);
   const std::string stars = " ********";
-  // Readers read a field of asterisks as an overflow, no value: no damage
-  // without the option either; asterisks before digits they cannot read.
+  // Readers read a field of asterisks as an overflow, no value, and the
+  // number between asterisks at its ends: no damage without the option either.
   EXPECT_EQ(CheckRecord(plain.p, reinterpret_cast<const uint8_t*>(stars.data())), 0u);
   const std::string partly = " ***12.50";
-  EXPECT_EQ(CheckRecord(plain.p, reinterpret_cast<const uint8_t*>(partly.data())), BadFieldData);
+  EXPECT_EQ(CheckRecord(plain.p, reinterpret_cast<const uint8_t*>(partly.data())), 0u);
+  const std::string inside = " **1*2.50";
+  EXPECT_EQ(CheckRecord(plain.p, reinterpret_cast<const uint8_t*>(inside.data())), BadFieldData);
 }
 
 TEST_F(RecordTests, DateLogicalAndMemoFields) {
