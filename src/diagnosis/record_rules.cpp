@@ -332,12 +332,12 @@ WalkResult WalkFields(const RecordRules& rules, std::span<const uint8_t> bytes, 
 
 const RecordRules& RecordRulesCache::Get(const FieldTable& table, int fieldCount, uint32_t recordLength,
                                          uint32_t optionFlags, uint32_t generation, RuleSet set,
-                                         const TextRules& text) {
+                                         const TextRules& text, uint32_t textGeneration) {
   Entry& e = entries_[static_cast<size_t>(set)];
   if (!e.built || e.fieldCount != fieldCount || e.recordLength != recordLength ||
-      e.optionFlags != optionFlags || e.generation != generation || !(e.text == text)) {
+      e.optionFlags != optionFlags || e.generation != generation || e.textGeneration != textGeneration) {
     e.rules = CompileRecordRules(table, fieldCount, recordLength, optionFlags, set, text);
-    e.text = text;
+    e.textGeneration = textGeneration;
     e.built = true;
     e.fieldCount = fieldCount;
     e.recordLength = recordLength;

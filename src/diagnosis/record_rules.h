@@ -108,14 +108,15 @@ WalkResult WalkFields(const RecordRules& rules, std::span<const uint8_t> bytes, 
 class RecordRulesCache {
  public:
   const RecordRules& Get(const FieldTable& table, int fieldCount, uint32_t recordLength,
-                         uint32_t optionFlags, uint32_t generation, RuleSet set, const TextRules& text = {});
+                         uint32_t optionFlags, uint32_t generation, RuleSet set, const TextRules& text = {},
+                         uint32_t textGeneration = 0);
 
  private:
   struct Entry {
     bool built = false;
     int fieldCount = 0;
     uint32_t recordLength = 0, optionFlags = 0, generation = 0;
-    TextRules text;
+    uint32_t textGeneration = 0;
     RecordRules rules;
   };
   std::array<Entry, 3> entries_;

@@ -15,8 +15,9 @@ constexpr uint32_t kWholeRecord = std::numeric_limits<uint32_t>::max();
 
 const RecordRules& Rules(Program& p, RuleSet set) {
   const DataFile& f = p.file;
+  const TextRules& text = TableTextRules(p);  // first: it may find the rules anew
   return p.rules.Get(f.fields, f.fieldCount, f.workingHeader.recordLength, p.OptionFlags,
-                     f.fieldGeneration, set, TableTextRules(p));
+                     f.fieldGeneration, set, text, p.diagnosis.text.generation);
 }
 
 // Walks the whole record. Bytes above 0x7F that may be the letters of a table

@@ -37,7 +37,8 @@ void Resolve(Program& p) {
   t.resolvedFor = p.file.fieldGeneration;
   t.profiled = false;
   t.inferred = false;
-  t.letters.fill(false);
+  t.rules = {};
+  ++t.generation;
   p.diagnosis.valueOddities = 0;
   t.codePage = t.userCodePage;
   t.source = static_cast<uint8_t>(CodePageSource::kSwitch);
@@ -52,20 +53,19 @@ void Resolve(Program& p) {
   if (t.codePage == 0) {
     t.inferred = true;
     t.source = static_cast<uint8_t>(CodePageSource::kText);
+    t.rules.mode = TextMode::kInferred;
     return;
   }
-  t.letters = CodePageLetters(t.codePage);
+  t.rules.mode = TextMode::kDeclared;
+  t.rules.letters = CodePageLetters(t.codePage);
 }
 
 }  // namespace
 
-TextRules TableTextRules(Program& p) {
+const TextRules& TableTextRules(Program& p) {
   TextState& t = p.diagnosis.text;
   if (!t.resolved || t.resolvedFor != p.file.fieldGeneration) Resolve(p);
-  TextRules rules;
-  rules.mode = t.inferred ? TextMode::kInferred : TextMode::kDeclared;
-  rules.letters = t.letters;
-  return rules;
+  return t.rules;
 }
 
 void ProfileTableText(Program& p) {
@@ -73,8 +73,9 @@ void ProfileTableText(Program& p) {
   if (t.profiled || !t.inferred) return;
   t.profiled = true;
   const DbfHeader& h = p.file.workingHeader;
+  const TextRules& textRules = TableTextRules(p);
   const RecordRules& rules = p.rules.Get(p.file.fields, p.file.fieldCount, h.recordLength, p.OptionFlags,
-                                         p.file.fieldGeneration, RuleSet::kFull, TableTextRules(p));
+                                         p.file.fieldGeneration, RuleSet::kFull, textRules, t.generation);
   std::vector<const FieldRule*> text;
   for (const FieldRule& f : rules.fields)
     if (f.body != kNoTable && f.type == 'C' && f.offset + f.width <= h.recordLength) text.push_back(&f);
@@ -110,7 +111,8 @@ void ProfileTableText(Program& p) {
   }
   p.dos.Seek(handle, saved, SeekFrom::kStart, at);
   const bool writesHighBytes = uint64_t{withHigh} * 10 >= records;
-  for (size_t b = 0; b < users.size(); ++b) t.letters[b] = users[b] >= 2 || (users[b] > 0 && writesHighBytes);
+  for (size_t b = 0; b < users.size(); ++b) t.rules.letters[b] = users[b] >= 2 || (users[b] > 0 && writesHighBytes);
+  ++t.generation;
 }
 
 }  // namespace vornhelm

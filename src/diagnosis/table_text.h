@@ -9,8 +9,9 @@ namespace vornhelm {
 struct Program;
 
 // The rules for character fields in force for the working table, found again
-// when the field table changed since.
-TextRules TableTextRules(Program& p);
+// when the field table changed since. p.diagnosis.text.generation tells when
+// they changed.
+const TextRules& TableTextRules(Program& p);
 
 // Counts, over the character fields of every counted record, the records that
 // use each byte above 0x7F, and takes as the table's letters those that recur

@@ -2,6 +2,8 @@
 #include <array>
 #include <cstdint>
 
+#include "diagnosis/record_rules.h"
+
 namespace vornhelm {
 
 // The code page of the working table and what its text was found to use.
@@ -14,7 +16,8 @@ struct TextState {
   uint8_t source = 0;           // a CodePageSource
   bool inferred = false;        // no code page declared: the text decides
   bool profiled = false;        // the records' bytes above 0x7F were counted
-  std::array<bool, 128> letters{};  // bytes 0x80..0xFF that pass as letters
+  TextRules rules;              // what the record tests compile from the above
+  uint32_t generation = 0;      // bumped whenever `rules` changes
 };
 
 // What the last record pass found, beside DamageFlags.
