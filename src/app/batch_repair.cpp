@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "app/batch_disk_check.h"
 #include "app/headless_diagnosis.h"
 #include "app/headless_ui.h"
 #include "app/record_pass.h"
@@ -143,7 +144,7 @@ class BatchRun {
  public:
   BatchRun(Program& p, const RepairOptions& options)
       : dos_(p.dos), optionFlags_(p.OptionFlags), options_(options),
-        outputDirectory_(OutputDirectory(options.outputDirectory)) {}
+        outputDirectory_(OutputDirectory(options.outputDirectory)), diskChecks_(p.dos, p.OptionFlags) {}
 
   int Run(const std::vector<std::string>& arguments);
 
@@ -172,6 +173,7 @@ class BatchRun {
   std::string outputDirectory_;
   std::vector<uint8_t> buffer_;  // the copy's
   RecordPassBuffers recordPass_;
+  FatDriveChecks diskChecks_;
   std::vector<Table> tables_;
   std::vector<std::string> written_;  // copies made in this run
   int missing_ = 0, sound_ = 0, repaired_ = 0, person_ = 0, trouble_ = 0;
@@ -324,6 +326,11 @@ StepResult BatchRun::Apply(const Table& target, uint16_t code) {
 
 void BatchRun::RepairTable(const Table& table) {
   Print("table " + table.Path());
+  if (const FatDriveChecks::ChainDamage disk = diskChecks_.Check(table.directory, table.name); !disk.repair.empty()) {
+    Print(" Result: left alone; run " + disk.repair + " in the full-screen program (" + disk.why + ").");
+    ++person_;
+    return;
+  }
   TableDiagnosis d = DiagnoseTable(dos_, optionFlags_, table.directory, table.name, recordPass_);
   if (!d.readable) {
     Print(" Result: cannot be read: " + d.reason + ".");

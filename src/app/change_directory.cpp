@@ -23,25 +23,40 @@ std::string Below(char drive, const std::string& below) {
   return below.empty() ? Root(drive) : Root(drive) + below;
 }
 
-// "X:\A\..\B\." as "X:\B": the path that DOS made current, shown and kept
-// without the steps that led there ("..", as DOS has it, stops at the root).
-std::string Resolved(const std::string& directory) {
-  std::vector<std::string> names;
+// The names of "X:\A\..\B\." past its root with the steps taken ("X:\B"
+// holds B); false when a ".." would climb above the root, which DOS
+// refuses as an invalid directory.
+bool ResolvedNames(const std::string& directory, std::vector<std::string>& names) {
+  names.clear();
   size_t start = 3;
   while (start <= directory.size()) {
     size_t end = directory.find('\\', start);
     if (end == std::string::npos) end = directory.size();
     const std::string name = directory.substr(start, end - start);
     if (name == "..") {
-      if (!names.empty()) names.pop_back();
+      if (names.empty()) return false;
+      names.pop_back();
     } else if (!name.empty() && name != ".") {
       names.push_back(name);
     }
     start = end + 1;
   }
+  return true;
+}
+
+// The path that DOS made current, shown and kept without the steps that led
+// there.
+std::string Resolved(const std::string& directory) {
+  std::vector<std::string> names;
+  ResolvedNames(directory, names);
   std::string out = directory.substr(0, 3);
   for (size_t i = 0; i < names.size(); ++i) out += (i ? "\\" : "") + names[i];
   return out;
+}
+
+bool ClimbsAboveRoot(const std::string& directory) {
+  std::vector<std::string> names;
+  return !ResolvedNames(directory, names);
 }
 
 }  // namespace
@@ -78,7 +93,7 @@ int ChangeDirectory(Program& p, std::string_view typed) {
   // DOS checks the directory by making it current; what was current on that
   // drive is put back afterwards.
   const std::string dosBefore = DosCurrentDirectory(p, drive);
-  if (p.dos.ChangeDirectory(directory) != kDosOk) {
+  if (ClimbsAboveRoot(directory) || p.dos.ChangeDirectory(directory) != kDosOk) {
     p.ui.MessageBox("ERROR: Invalid directory.");
     p.shell.workingDirectory = keptDirectory;
     p.shell.currentDrive = keptDrive;

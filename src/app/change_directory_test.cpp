@@ -47,8 +47,6 @@ TEST(ChangeDirectory, EachFormOfTheTypedText) {
       {"..\\WORK\\", "C:\\WORK\\", 'C'},
       {"SUB\\..", "C:\\DATA\\", 'C'},
       {"C:\\DATA\\.\\SUB\\.", "C:\\DATA\\SUB\\", 'C'},
-      {"\\..", "C:\\", 'C'},
-      {"D:..", "D:\\", 'D'},
   };
   for (const Case& c : cases) {
     Drives f;
@@ -69,7 +67,9 @@ TEST(ChangeDirectory, EachFormOfTheTypedText) {
 }
 
 TEST(ChangeDirectory, RefusedDirectoriesChangeNothing) {
-  for (std::string typed : {"NOPE", "D:\\NOPE", "Q:", "C:\\DATA\\SUB\\NOPE", "\\DATA\\NOPE"}) {
+  // ".." above a root is refused, as DOS refuses it.
+  for (std::string typed : {"NOPE", "D:\\NOPE", "Q:", "C:\\DATA\\SUB\\NOPE", "\\DATA\\NOPE", "C:\\..", "\\..",
+                            "D:..", "C:\\DATA\\..\\..", "..\\..\\WORK"}) {
     Drives f;
     f.term.Key('x');
     EXPECT_EQ(ChangeDirectory(f.p(), typed), 1) << typed;

@@ -74,10 +74,13 @@ std::string TableJson(const TableDiagnosis& d) {
   if (d.noEofMark) warnings.push_back("no_eof_mark");
   if (d.damage & NoMemoFile) warnings.push_back("no_memo_file");
   if (d.damage & MemoDamaged) warnings.push_back("memo_header_damage");
+  if (d.memoPointersPastEnd != 0) warnings.push_back("memo_pointer_damage");
+  for (const std::string& oddity : d.oddities) warnings.push_back(oddity);
   for (const Named& n : kOddityNames)
     if (d.valueOddities & n.bit) warnings.push_back(n.name);
-  const nlohmann::ordered_json line = {
+  nlohmann::ordered_json line = {
       {"path", d.path},
+      {"dialect", d.dialect},
       {"verdict", CheckModeDamaged(d) ? "damaged" : "ok"},
       {"damage", damage},
       {"repair", RepairWord(d.repair)},
@@ -87,6 +90,7 @@ std::string TableJson(const TableDiagnosis& d) {
       {"code_page", d.codePage.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(d.codePage)},
       {"code_page_source", d.codePageSource},
   };
+  if (!d.missingMemoPath.empty()) line["missing_memo_file"] = d.missingMemoPath;
   // Host names need not be UTF-8; a stray byte must not end the run.
   return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }

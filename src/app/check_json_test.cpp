@@ -9,6 +9,7 @@
 #include "app/check_mode.h"
 #include "app/switches.h"
 #include "dos/faulty_dos.h"
+#include "testing/dialect_tables.h"
 #include "testing/table_builder.h"
 #include "testing/test_program.h"
 
@@ -69,9 +70,9 @@ TEST(CheckJson, OneObjectPerTableWithVerdictDamageAndRepair) {
   EXPECT_EQ(r.code, 0);
   const std::vector<json> lines = Lines(t.console);
   ASSERT_EQ(lines.size(), 5u) << t.console;
-  EXPECT_EQ(lines[0], json::parse(R"({"path":"A.DBF","verdict":"ok","damage":[],"repair":"none",
+  EXPECT_EQ(lines[0], json::parse(R"({"path":"A.DBF","dialect":"dbase3","verdict":"ok","damage":[],"repair":"none",
       "record_count":2,"records_ok":2,"warnings":[],"code_page":null,"code_page_source":"text"})"));
-  EXPECT_EQ(lines[1], json::parse(R"({"path":"B.DBF","verdict":"damaged","damage":["BadFieldData","BadCharData"],
+  EXPECT_EQ(lines[1], json::parse(R"({"path":"B.DBF","dialect":"dbase3","verdict":"damaged","damage":["BadFieldData","BadCharData"],
       "repair":"record_repair","record_count":4,"records_ok":2,"warnings":[],"code_page":null,
       "code_page_source":"text"})"));
   EXPECT_EQ(lines[2]["damage"], json::parse(R"(["DataAreaShort","CountTooLarge"])"));
@@ -96,10 +97,36 @@ TEST(CheckJson, WarningsDoNotMakeATableDamaged) {
   const std::vector<json> lines = Lines(t.console);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0]["warnings"], json::parse(R"(["no_memo_file"])"));
-  EXPECT_EQ(lines[1]["warnings"], json::parse(R"(["memo_header_damage"])"));
+  EXPECT_EQ(lines[0]["missing_memo_file"], "M.DBT");
+  EXPECT_FALSE(lines[1].contains("missing_memo_file"));
+  // The one record points at block 1, which the memo file does not hold.
+  EXPECT_EQ(lines[1]["warnings"], json::parse(R"(["memo_header_damage","memo_pointer_damage"])"));
   EXPECT_EQ(lines[1]["repair"], "memo_repair");
   EXPECT_EQ(lines[2]["warnings"], json::parse(R"(["no_eof_mark"])"));
   for (const json& line : lines) EXPECT_EQ(line["verdict"], "ok") << line;
+}
+
+// Each table names its dialect; one of today's layouts is judged by its own
+// rules, and what is odd in it but valid is a warning.
+TEST(CheckJson, NamesTheDialectOfEachTable) {
+  TestProgram t;
+  t.Put("A.DBF", TableBuilder().Version(0x30).Field("N", 'I', 4).Field("M", 'M', 4).HeaderLength(32 + 64 + 264)
+                     .Record(" " + BinaryText({0x01, 0x00, 0x1A, 0xFF, 0x00, 0x00, 0x00, 0x00})).Build());
+  t.Put("B.DBF", SoundDbase7Table(0x04));
+  t.Put("C.DBF", Sound().Date(0, 0, 0).Build());
+  t.Put("D.DBF", Sound().Version(0x02).BuildDbase2());
+  t.Put("E.DBF", TableBuilder().Version(0x43).Field("A", 'C', 1).Row({"x"}).Build());
+  RunCheck(t.p, {"-d", "*.DBF"}, true, false);
+  const std::vector<json> lines = Lines(t.console);
+  ASSERT_EQ(lines.size(), 5u);
+  const char* dialects[] = {"visual_foxpro", "dbase7", "dbase3", "dbase2", "dbase4"};
+  for (size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i]["dialect"], dialects[i]) << lines[i];
+    EXPECT_EQ(lines[i]["verdict"], "ok") << lines[i];
+  }
+  EXPECT_EQ(lines[0]["warnings"], json::parse(R"(["no_memo_file"])"));
+  EXPECT_EQ(lines[0]["missing_memo_file"], "A.FPT");
+  EXPECT_EQ(lines[2]["warnings"], json::parse(R"(["no_update_date"])"));
 }
 
 TEST(CheckJson, UnreadableAndMissingTablesAreNamedAndTheRunGoesOn) {

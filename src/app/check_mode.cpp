@@ -168,9 +168,9 @@ int CheckMode(Program& p, const std::vector<std::string>& arguments, const Check
       }
       if (extras.error) extras.error("vornhelm: " + spec + ": no such file");
       unreadable = true;
+      // A name was given: the usage would only stand between the verdicts.
       dos.ConsoleWrite(" File not found !! \n");
       dos.ConsoleWrite("\n");
-      PrintUsage(dos);
       continue;
     }
     if (!buffers) {

@@ -179,14 +179,14 @@ TEST_F(CheckModeOracle, FoxProTableOfPythonDbf) {
   ASSERT_TRUE(WritePythonTables());
   const std::vector<uint8_t> table = ReadBytes(dir / "P_FP.dbf");
   const Layout layout(table);
-  // python3-dbf ends a FoxPro header with 263 bytes after the terminator, a
-  // header length our rule (terminator plus at most one byte) counts as damage.
+  // python3-dbf ends a FoxPro header with the 263-byte backlink after the
+  // terminator, inside the header length: the 0x0D ends the descriptors. It
+  // writes no end-of-file mark, which is only a warning.
   ASSERT_EQ(table[0], 0xF5);
   ASSERT_EQ(layout.headerLength, 32 + 32 * 5 + 1 + 263u);
-  EXPECT_EQ(Verdict("P_FP.dbf"), kHeaderErrors);  // and no memo message: the .FPT is sound
+  EXPECT_EQ(Verdict("P_FP.dbf"), "Warning: No DBF end of file marker present in file," + kNoErrors);
 
-  // Without those bytes, its records and its memo file check clean (it
-  // writes no end-of-file mark, which is only a warning).
+  // Without those bytes, its records and its memo file check clean too.
   std::vector<uint8_t> trimmed(table.begin(), table.begin() + layout.terminator + 1);
   trimmed.insert(trimmed.end(), table.begin() + layout.headerLength, table.end());
   PutLe(trimmed, 8, 2, layout.terminator + 1);

@@ -135,9 +135,10 @@ TEST(CheckMode, MemoFileMessages) {
   }
 }
 
-TEST(CheckMode, NoMatchPrintsUsageWithoutSummary) {
+TEST(CheckMode, NoMatchPrintsNoSummaryAndNoUsage) {
   TestProgram t;
-  EXPECT_EQ(RunCheck(t, {"-d", "*.DBF"}), kStart + " File not found !! \n\n" + kUsage);
+  // A name was given: no usage block after it.
+  EXPECT_EQ(RunCheck(t, {"-d", "*.DBF"}), kStart + " File not found !! \n\n");
 }
 
 TEST(CheckMode, SeveralFileArgumentsShareOneSummary) {

@@ -101,9 +101,10 @@ TEST(CleanScreen, AfterEachWindowClosesTheScreenIsAFreshDrawOfWhatStaysOpen) {
       {"diagnosis report, closed with Enter",
        [&](ScriptedTerminal& t) { t.Key(AltKey('D')).Key('d').Key(kKeyEnter).Key(kKeyEscape).Key(up); },
        "No repairs necessary"},
-      {"disk check refused in a message box, then the report",
+      {"diagnosis in a host folder: no disk check, no box; its note gone with the next report",
        [&](ScriptedTerminal& t) {
-         t.Key(AltKey('D')).Key('d').Key(kKeyEnter).Key(kKeyEnter).Key(kKeyEscape).Key(up);
+         t.Key(AltKey('D')).Key('d').Key(kKeyEnter).Key(kKeyEscape).Key(up);
+         t.Key(AltKey('D')).Key('d').Key(kKeyEnter).Key(kKeyEscape).Key(up);
        },
        "No repairs necessary", true},
       {"record editor, left with Quit",
@@ -127,6 +128,16 @@ TEST(CleanScreen, AfterEachWindowClosesTheScreenIsAFreshDrawOfWhatStaysOpen) {
       {"exit question, answered No",
        [](ScriptedTerminal& t) { t.Key(AltKey('F')).Key('x').Key('n').Key(kKeyEscape); }},
       {"quit key, answered No", [](ScriptedTerminal& t) { t.Key(kKeyQuit).Key('n'); }},
+      {"help on an open pull-down's item, then the pull-down closed",
+       [&](ScriptedTerminal& t) { t.Key(AltKey('D')).Key(kKeyDown).Key(kKeyF1).Key(kKeyEscape).Key(kKeyEscape).Key(up); }},
+      {"record repair, left with Quit",
+       [&](ScriptedTerminal& t) { t.Key(AltKey('R')).Key('r').Key('q').Key(kKeyEscape).Key(up); }},
+      {"header repair, escaped at its output file prompt",
+       [&](ScriptedTerminal& t) { t.Key(AltKey('R')).Key('h').Key(kKeyEscape).Key(kKeyEscape).Key(up); },
+       "Enter the name of the output file for the header repair:"},
+      {"external repair refused before a disk diagnosis",
+       [&](ScriptedTerminal& t) { t.Key(AltKey('R')).Key('x').Key(kKeyEnter).Key(kKeyEscape).Key(up); },
+       "before running external repair", true},
   };
   for (const Step& step : steps) {
     ShellFixture f;

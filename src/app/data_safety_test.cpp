@@ -127,9 +127,9 @@ TEST(Leaving, TheQuitKeyClosesTheFileAsExitDoes) {
   f.p().shell.inputFileName = "T.DBF";
   f.p().SetState(DiskChecked | DiskClean);
   ASSERT_EQ(f.Command(12), kMenuStay);
-  // The CHKDSK search cannot read the memory drive's disk (a box), the
-  // report's Enter resets the count, a box says so.
-  f.term.Key(kKeyEnter).Key(kKeyEnter).Key(kKeyEnter);
+  // The CHKDSK search finds none in this host folder (no box about its
+  // disk), the report's Enter resets the count, a box says so.
+  f.term.Key(kKeyEnter).Key(kKeyEnter);
   f.Command(18);
   ASSERT_TRUE(f.p().State(HeaderDirty));
   // Alt-X, Yes to leaving, Yes to writing the header.

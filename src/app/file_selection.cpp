@@ -1,6 +1,7 @@
 #include "app/file_selection.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <vector>
 
@@ -39,12 +40,23 @@ int ChooseInputFile(Program& p, Kit& kit, std::string& chosen) {
   // The names beside the lines: a host name may be longer than 8.3 or hold
   // blanks, and must still be chosen whole.
   std::vector<std::string> names;
+  std::vector<FoundFile> files;
   FindState find;
   FoundFile found;
   for (int r = p.dos.FindFirst(p.shell.workingDirectory + p.shell.fileMask, find, found);
-       r == kDosOk; r = p.dos.FindNext(find, found)) {
-    list.push_back(DirectoryListEntry(found));
-    names.push_back(found.name);
+       r == kDosOk; r = p.dos.FindNext(find, found))
+    files.push_back(found);
+  // By name, as a person looks for one, not in the order of the directory.
+  std::stable_sort(files.begin(), files.end(), [](const FoundFile& a, const FoundFile& b) {
+    return std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
+                                        [](char x, char y) {
+                                          return std::toupper(static_cast<unsigned char>(x)) <
+                                                 std::toupper(static_cast<unsigned char>(y));
+                                        });
+  });
+  for (const FoundFile& file : files) {
+    list.push_back(DirectoryListEntry(file));
+    names.push_back(file.name);
   }
 
   const std::string title = p.ui.AppMessage(kMessageListTitle);

@@ -73,6 +73,27 @@ TEST(FileList, TheNameIsTakenWhole) {
   EXPECT_EQ(f.Choose({kKeyEnd, kKeyEnter}), std::make_pair(1, std::string("customer history.dbf")));
 }
 
+// The list is by name, whatever the directory's order and the names' case,
+// and a typed letter moves to the next name that begins with it.
+TEST(FileList, SortedByNameWithTypeAhead) {
+  ShellFixture f;
+  for (const char* name : {"ZETA.DBF", "beta.dbf", "ALPHA.DBF", "Bravo.dbf", "MIKE.DBF"}) f.Put(name, {3});
+  f.Start();
+  const std::vector<std::pair<std::vector<int>, std::string>> cases = {
+      {{kKeyEnter}, "ALPHA.DBF"},
+      {{kKeyDown, kKeyDown, kKeyEnter}, "Bravo.dbf"},
+      {{'z', kKeyEnter}, "ZETA.DBF"},
+      {{'b', 'b', kKeyEnter}, "Bravo.dbf"},
+      {{'M', kKeyEnter}, "MIKE.DBF"},
+  };
+  for (const auto& [keys, name] : cases) {
+    for (int key : keys) f.term.Key(key);
+    std::string chosen;
+    EXPECT_EQ(ChooseInputFile(f.p(), f.kit(), chosen), 1);
+    EXPECT_EQ(chosen, name);
+  }
+}
+
 TEST(FileList, AFullListContextStackGivesNoList) {
   Listed f;
   for (int i = 0; i < ListContexts::kMaxDepth; ++i) f.kit().Lists().Push();

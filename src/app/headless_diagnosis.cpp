@@ -9,6 +9,7 @@
 #include "dos/dos_path.h"
 #include "dos/read_only_dos.h"
 #include "memo/memo_header.h"
+#include "memo/memo_pointer_check.h"
 #include "dbf/data_file_access.h"
 #include "program/program.h"
 #include "viewer/view_window.h"
@@ -47,6 +48,15 @@ void NoteTableText(Program& p, TableDiagnosis& d) {
   d.codePage = CodePageName(t.codePage);
   d.codePageSource = CodePageSourceName(static_cast<CodePageSource>(t.source));
   d.valueOddities = p.diagnosis.valueOddities;
+}
+
+std::vector<std::string> TableOddities(const TableNotes& notes) {
+  std::vector<std::string> out;
+  if (notes.noFields) out.emplace_back("no_fields");
+  if (notes.oddTerminator) out.emplace_back("odd_header_end");
+  if (notes.zeroDate) out.emplace_back("no_update_date");
+  if (notes.codePageNames) out.emplace_back("code_page_field_names");
+  return out;
 }
 
 // The report without its last two lines: a blank one and the key prompt,
@@ -131,6 +141,10 @@ void DiagnoseOpenTable(Program& p, HeadlessUi& ui, RecordPassBuffers& buffers, b
   if (p.State(MemoOpen))
     d.memoPath = MemoPathFor(p.shell.workingDirectory, p.shell.inputFileName, p.memo.dialect);
   NoteTableText(p, d);
+  d.missingMemoPath = p.file.notes.missingMemoPath;
+  d.memoPointersPastEnd = CountPointersPastMemoEnd(p);
+  d.dialect = DialectWord(p.file.layout.dialect, p.file.workingHeader.version);
+  d.oddities = TableOddities(p.file.notes);
   d.report = ReportSentences(ui.lastWindow);
   d.messages.insert(d.messages.end(), ui.boxes.begin(), ui.boxes.end());
   ui.boxes.clear();

@@ -30,6 +30,10 @@ struct TableDiagnosis {
   std::string codePage;         // of the table's text ("cp1252", "utf-8"); empty when none is named
   std::string codePageSource;   // where it was found: switch, language_driver, cpg_file, text, none
   uint32_t valueOddities = 0;   // what readers accept in the fields (diagnosis/field_value.h)
+  std::string missingMemoPath;  // the memo file the table names but lacks
+  uint32_t memoPointersPastEnd = 0;  // records whose memo pointer lies past the memo file
+  std::string dialect;          // the dialect the header names, as a word ("dbase3", "visual_foxpro")
+  std::vector<std::string> oddities;  // odd but valid: "no_fields", "odd_header_end", ...
   std::vector<std::string> report;    // the report's sentences, without its closing key prompt
   std::vector<std::string> messages;  // message boxes shown on the way
 };

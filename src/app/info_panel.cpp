@@ -1,6 +1,7 @@
 #include "app/info_panel.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "program/program.h"
 #include "ui/kit.h"
@@ -18,6 +19,9 @@ void Set(Form& form, int code, std::string value) {
 }  // namespace
 
 std::string FileTypeText(const Program& p) {
+  // A table of a later dialect says what it is, whatever the options.
+  if (p.file.layout.dialect != TableDialect::kClassic)
+    return DialectTitle(p.file.layout.dialect, p.file.workingHeader.version);
   if (p.Option(kOptClipper)) return p.ui.AppMessage(361);
   if (p.Option(kOptFoxPro)) return p.ui.AppMessage(30);
   if (p.Option(kOptDbase4)) return p.ui.AppMessage(29);
@@ -33,6 +37,7 @@ std::string FileTypeText(const Program& p) {
 
 std::string LastRepairText(uint16_t repairCode) {
   switch (repairCode) {
+    case kRepairRecordCount: return "Count reset";
     case kRepairEofRemoval: return "EOF removal";
     case kRepairRecords: return "Record repair";
     case kRepairHeader: return "Header repair";
@@ -61,25 +66,38 @@ std::string CharacterSetText(uint32_t optionFlags) {
   return "NONE";
 }
 
-void FillInformation(const Program& p, Form& form) {
+std::string UpdateDateText(const DbfHeader& h) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", 1900 + h.year, h.month, h.day);
+  return text;
+}
+
+void FillInformation(const Program& p, Form& form, uint16_t lastRepair) {
   Set(form, kInfoInputFile, p.shell.inputFileName);
-  Set(form, kInfoFileType, FileTypeText(p));
-  // Without an open file the header numbers would be those of the file
-  // closed last: they are left empty instead.
+  // Without an open file the facts would be those of the file closed last:
+  // they are left empty instead.
   const bool open = p.State(InputOpen);
+  Set(form, kInfoFileType, open ? FileTypeText(p) : "");
   const DbfHeader& h = p.file.workingHeader;
-  auto number = [open](uint64_t value) { return open ? std::to_string(value) : std::string(); };
-  Set(form, kInfoHeaderLength, number(h.headerLength));
+  // A header changed in memory says which of its numbers the file does not
+  // hold yet.
+  const bool pending = p.State(HeaderDirty);
+  auto number = [&](uint64_t value, uint64_t inFile = 0, bool compared = false) {
+    if (!open) return std::string();
+    std::string text = std::to_string(value);
+    if (pending && compared && value != inFile) text += ", not yet written";
+    return text;
+  };
+  const DbfHeader& was = p.file.fileHeader;
+  Set(form, kInfoHeaderLength, number(h.headerLength, was.headerLength, true));
   Set(form, kInfoFieldCount, open ? std::to_string(std::max(p.file.fieldCount, 0)) : "");
-  Set(form, kInfoYear, number(h.year));
-  Set(form, kInfoMonth, number(h.month));
-  Set(form, kInfoDay, number(h.day));
-  Set(form, kInfoRecordCount, number(h.recordCount));
+  Set(form, kInfoUpdateDate, open ? UpdateDateText(h) : "");
+  Set(form, kInfoRecordCount, number(h.recordCount, was.recordCount, true));
   Set(form, kInfoFileSize, number(p.file.fileSize));
-  Set(form, kInfoRecordLength, number(h.recordLength));
+  Set(form, kInfoRecordLength, number(h.recordLength, was.recordLength, true));
   Set(form, kInfoWorkingFile, p.State(OutputCopy) ? p.shell.outputPath : p.shell.inputFileName);
   Set(form, kInfoClusterSize, std::to_string(p.shell.clusterSize));
-  Set(form, kInfoLastRepair, LastRepairText(p.RepairCode));
+  Set(form, kInfoLastRepair, open ? LastRepairText(lastRepair) : "");
   Set(form, kInfoWorkingDirectory, p.shell.workingDirectory);
   Set(form, kInfoCharacterSet, CharacterSetText(p.OptionFlags));
 }
@@ -89,7 +107,7 @@ void InfoPanel::Refresh(Program& p) {
     form_ = kit_.LoadForm(kPanelForm);
     if (!form_) return;  // a library without the panel: nothing to show
   }
-  FillInformation(p, *form_);
+  FillInformation(p, *form_, lastRepair_);
   const int saved = kit_.CurrentWindow();
   if (window_ < 0) {
     // The panel is the ground of the main screen: dialogs open over it,

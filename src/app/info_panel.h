@@ -11,6 +11,7 @@
 namespace vornhelm {
 
 struct Program;
+struct DbfHeader;
 class Kit;
 
 // Field codes of FILE_INFO, in the order the panel is filled.
@@ -19,9 +20,9 @@ enum InfoField : int {
   kInfoFileType,
   kInfoHeaderLength,
   kInfoFieldCount,
-  kInfoYear,
-  kInfoMonth,
-  kInfoDay,
+  kInfoUpdateDate,
+  kInfoMonth,  // unused: the date of last update is one field
+  kInfoDay,    // unused, likewise
   kInfoRecordCount,
   kInfoFileSize,
   kInfoRecordLength,
@@ -37,8 +38,11 @@ std::string FileTypeText(const Program& p);
 std::string LastRepairText(uint16_t repairCode);
 std::string CharacterSetText(uint32_t optionFlags);
 
-// Fills the fields of a FILE_INFO form from the state.
-void FillInformation(const Program& p, Form& form);
+// Fills the fields of a FILE_INFO form from the state; `lastRepair` is the
+// RepairCode of the last repair made on the open table (0: none).
+void FillInformation(const Program& p, Form& form, uint16_t lastRepair = 0);
+// The header's date of last update as a date: 1900 plus the year byte.
+std::string UpdateDateText(const DbfHeader& header);
 
 class InfoPanel {
  public:
@@ -49,6 +53,7 @@ class InfoPanel {
   void Refresh(Program& p);
   // Clears the panel's area; its contents stay for the next redraw.
   void Blank();
+  void SetLastRepair(uint16_t code) { lastRepair_ = code; }
   bool Shown() const { return window_ >= 0; }
   const Form* form() const { return form_ ? &*form_ : nullptr; }
 
@@ -56,6 +61,7 @@ class InfoPanel {
   Kit& kit_;
   std::optional<Form> form_;
   int window_ = -1;
+  uint16_t lastRepair_ = 0;
 };
 
 }  // namespace vornhelm

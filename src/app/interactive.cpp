@@ -1,5 +1,6 @@
 #include "app/interactive.h"
 
+#include <algorithm>
 #include <new>
 
 #include "app/change_directory.h"
@@ -60,7 +61,8 @@ Interactive::Interactive(Dos& dos, Terminal& terminal, volatile std::sig_atomic_
     : terminal_(terminal, breakFlag, std::move(waitForInput)),
       kit_(terminal_),
       dialogs_(kit_),
-      p_(dos, dialogs_),
+      dos_(dos),
+      p_(dos_, dialogs_),
       panel_(kit_) {
   p_.kit = &kit_;
   p_.refreshInformationPanel = [this](Program&) { RefreshPanel(); };
@@ -72,6 +74,7 @@ Interactive::Interactive(Dos& dos, Terminal& terminal, volatile std::sig_atomic_
                           [this] { ViewPositionLine(p_); });
   kit_.SetRecordModeQuery([this] { return p_.State(RecordMode); });
   terminal_.SetBreakHandler([this] { AskToBreak(); });
+  terminal_.SetOnPoll([this] { ShowProgress(); });
   BindProcedures();
 }
 
@@ -181,8 +184,9 @@ void Interactive::AskToLeave() {
       kit_.SystemText(kSysQuitQuestion) + " " + kit_.AppMessage(kMessageLeaveName);
   const int answer = ConfirmBox(kit_, question, kCentre, kCentre, 1);
   if (answer != kAnswerYes && answer != kAnswerFailed) return;
-  // Leaving closes the data file as File / Exit does, asking what it asks.
-  CloseDataFile(p_);
+  // Leaving closes the data file as File / Exit does, asking what it asks;
+  // Esc on its question about a changed header stays.
+  if (!CloseAsked()) return;
   throw ProgramEnd{kExitNormal};
 }
 
@@ -197,6 +201,25 @@ void Interactive::CloseUnattended() {
   } catch (const InputEnded&) {
     // A message box of the close could not be answered either.
   }
+}
+
+namespace {
+constexpr int kProgressWidth = 18;  // the right end of the status row
+}  // namespace
+
+void Interactive::ShowProgress() {
+  // Beside the viewer the row's right part is the viewer's.
+  if (p_.State(ViewerShown)) return;
+  std::string note = progress_.Due(p_.view.position, p_.file.fileSize);
+  if (note.empty()) return;
+  note.insert(0, static_cast<size_t>(std::max(0, kProgressWidth - static_cast<int>(note.size()))), ' ');
+  kit_.Write(kit_.StatusRow(), kit_.Columns() - kProgressWidth, note, kRoleStatus);
+  kit_.Refresh();
+}
+
+void Interactive::ClearProgress() {
+  progress_.Stop();
+  if (progress_.Shown()) kit_.ClearRow(kit_.StatusRow(), kit_.Columns() - kProgressWidth, kProgressWidth);
 }
 
 void Interactive::AskToBreak() {

@@ -8,8 +8,10 @@
 
 #include "ui/kit_dialogs.h"
 #include "app/info_panel.h"
+#include "app/progress_note.h"
 #include "program/program.h"
 #include "app/watched_terminal.h"
+#include "app/write_watch.h"
 #include "ui/kit.h"
 
 namespace vornhelm {
@@ -69,21 +71,49 @@ class Interactive {
   KitDialogs& dialogs() { return dialogs_; }
   InfoPanel& panel() { return panel_; }
   WatchedTerminal& terminal() { return terminal_; }
+  ProgressNote& progress() { return progress_; }
 
  private:
   void BindProcedures();
   void AskToLeave();   // the quit key
   void AskToBreak();   // Ctrl-Break
   void CloseUnattended();  // after the end of input
-  void RefreshPanel() { panel_.Refresh(p_); }
+  void RefreshPanel() {
+    panel_.SetLastRepair(lastRepair_);
+    panel_.Refresh(p_);
+  }
   void Diagnose();
+  bool DiagnoseBelowTheBar();  // true when the host-folder note is due
+  int Dispatch(MenuCall& call);  // menuaction's table of commands
+  // A repair command's run: what it changed, to tell whether it made the
+  // repair (it wrote something, or left changes to be written).
+  struct RepairWatch {
+    uint64_t changes;
+    uint32_t pending;
+  };
+  RepairWatch WatchRepair() const;
+  void NoteRepair(const RepairWatch& before, uint16_t repair);
+  // Closes the file for the user's command; false when the user cancelled
+  // the close at the question about a changed header.
+  bool CloseAsked();
+  // The progress note of a long command, at the right of the status row.
+  void ShowProgress();
+  void ClearProgress();
 
   WatchedTerminal terminal_;
   Kit kit_;
   KitDialogs dialogs_;
+  WriteWatch dos_;
   Program p_;
   InfoPanel panel_;
   std::string startFile_;
+  bool hostFolderNoted_ = false;  // the skipped disk check has been mentioned
+  bool hostFolderNoteShown_ = false;  // and the note is on the status row
+  uint16_t lastRepair_ = 0;       // the last repair made on the table chosen last
+  ProgressNote progress_;
 };
+
+// The status-row note of a diagnosis in a host folder.
+constexpr std::string_view kHostFolderNote = "Host folder, not a FAT disk: disk check skipped";
 
 }  // namespace vornhelm

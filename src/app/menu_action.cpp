@@ -1,4 +1,6 @@
 // `menuaction`, the action procedure of the main menu, and the enabling rule.
+#include <optional>
+
 #include "app/file_selection.h"
 #include "app/interactive.h"
 #include "dbf/data_file_access.h"
@@ -69,6 +71,19 @@ bool WorksWithoutFile(int code) {
   }
 }
 
+// The repair a command makes (a RepairCode), 0 for other commands.
+uint16_t RepairOfCommand(int code) {
+  switch (code) {
+    case kEofRemoval: return kRepairEofRemoval;
+    case kRecordRepair: return kRepairRecords;
+    case kHeaderRepair: return kRepairHeader;
+    case kExternalRepair: return kRepairExternal;
+    case kMemoRepair: return kRepairMemo;
+    case kUncrossLink: return kRepairUncrossLink;
+    default: return 0;
+  }
+}
+
 }  // namespace
 
 void Interactive::EnableMenuItems(Menu& menu) {
@@ -78,9 +93,28 @@ void Interactive::EnableMenuItems(Menu& menu) {
 }
 
 void Interactive::Diagnose() {
-  // The reports stand from row 4 down: the panel is hidden rather than left
-  // showing its top rows above them.
-  const Backdrop backdrop(kit_, kScreenBackdropRow);
+  bool noteHostFolder = false;
+  {
+    // The reports stand from row 4 down: the panel is hidden rather than
+    // left showing its top rows above them.
+    const Backdrop backdrop(kit_, kScreenBackdropRow);
+    noteHostFolder = DiagnoseBelowTheBar();
+  }
+  // After the report, on the main screen, where the status row keeps it
+  // until the next command.
+  if (noteHostFolder) p_.ui.StatusLine(kHostFolderNote);
+  hostFolderNoteShown_ = noteHostFolder;
+}
+
+bool Interactive::DiagnoseBelowTheBar() {
+  bool noteHostFolder = false;
+  if (!p_.State(DiskChecked) && p_.dos.IsRemote(p_.shell.currentDrive)) {
+    // A host folder has no FAT beneath it to check: said once, without a
+    // box to wave away at every diagnosis.
+    p_.SetState(DiskChecked | DiskClean);
+    noteHostFolder = !hostFolderNoted_;
+    hostFolderNoted_ = true;
+  }
   if (!p_.State(DiskChecked)) {
     CloseDataFileKeepingCopy(p_);
     panel_.Blank();
@@ -94,22 +128,74 @@ void Interactive::Diagnose() {
     // nothing to diagnose then.
     if (OpenDataFileIfClosed(p_) != 0) {
       RefreshPanel();
-      return;
+      return noteHostFolder;
     }
   }
-  RunDiagnosis(p_);
+  // RunDiagnosis with the repair its report chose noted as made.
+  const uint32_t good = RunDiagnosisChecks(p_);
+  if (ShowDiagnosisReport(p_, good, ReportMode::kFull) == 1) {
+    const uint16_t repair = p_.RepairCode;
+    if (repair != 0) {
+      const RepairWatch before = WatchRepair();
+      ExecuteRepair(p_, repair);
+      NoteRepair(before, repair);
+    } else {
+      p_.ui.MessageBoxApp(kMessageNoRepairChosen);
+    }
+  }
+  p_.ClearState(ViewerFrozen);
   RefreshPanel();
+  return noteHostFolder;
 }
 
 int Interactive::MenuAction(MenuCall& call) {
   if (call.flags & kMenuEscaped) return kMenuStay;
   kit_.ClearBottomRow();
+  // The note stays until the next command, not under it.
+  if (hostFolderNoteShown_) p_.ui.StatusLine("");
+  hostFolderNoteShown_ = false;
   kit_.SelectPalette(kCommandPalette);
   const int code = call.code;
   if (!WorksWithoutFile(code) && !p_.State(InputOpen)) {
     p_.ui.MessageBoxApp(kMessageNoFileOpen);
     return kMenuStay;
   }
+  const RepairWatch before = WatchRepair();
+  const uint16_t recommended = p_.RepairCode;
+  progress_.Start();
+  const int result = Dispatch(call);
+  ClearProgress();
+  NoteRepair(before, code == kRunRecommended ? recommended : RepairOfCommand(code));
+  // The panel shows the repair just made (Diagnose notes its own).
+  if (RepairOfCommand(code) != 0 || code == kRunRecommended) {
+    if (panel_.Shown()) RefreshPanel();
+  }
+  return result;
+}
+
+namespace {
+
+// The commands whose screens stand below the menu bar on their own (the
+// record form of a header repair, the texts of the disk tools and of the
+// pointer scan): the panel is hidden while they run, not left showing its
+// rows around them or through their texts. Record repair shows the panel
+// itself (its View), and keeps it.
+bool HasScreenOfItsOwn(int code) {
+  switch (code) {
+    case kHeaderRepair: case kExternalRepair: case kUncrossLink: case kAutoUnzap: case kManualUnzap:
+    case kMemoScan:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+int Interactive::Dispatch(MenuCall& call) {
+  const int code = call.code;
+  std::optional<Backdrop> backdrop;
+  if (HasScreenOfItsOwn(code)) backdrop.emplace(kit_, kScreenBackdropRow);
   switch (code) {
     case kExit:
     case kExitToo: {
@@ -117,16 +203,14 @@ int Interactive::MenuAction(MenuCall& call) {
       const std::string question =
           kit_.SystemText(kSysQuitQuestion) + " " + kit_.AppMessage(22);
       const int answer = ConfirmBox(kit_, question, kCentre, kCentre, 1);
-      if (answer == kAnswerYes || answer == kAnswerFailed) {
-        CloseDataFile(p_);
-        return kMenuEnd;
-      }
+      // Esc on the question about a changed header keeps the program running.
+      if ((answer == kAnswerYes || answer == kAnswerFailed) && CloseAsked()) return kMenuEnd;
       p_.ui.PopHelp();
       return kMenuStay;
     }
     case kSelectInput: {
       if (p_.State(InputOpen)) {
-        CloseDataFile(p_);
+        if (!CloseAsked()) return kMenuStay;
         panel_.Blank();
       }
       std::string chosen;
@@ -135,6 +219,7 @@ int Interactive::MenuAction(MenuCall& call) {
         return kMenuStay;
       }
       p_.shell.inputFileName = chosen;
+      lastRepair_ = 0;  // the panel's last repair is this table's
       // A new file has no output copy yet, whatever a failed open left.
       p_.ClearState(OutputCopy);
       p_.file.resumeCopy = false;

@@ -109,27 +109,32 @@ TEST(MenuAction, TheMemoMenuFollowsTheMemoFile) {
   EXPECT_FALSE(menu.Find(40)->enabled);
 }
 
-TEST(MenuAction, TheDiskIsDiagnosedOncePerDirectory) {
+TEST(MenuAction, AHostFolderIsNoDiskToCheck) {
   ShellFixture f;
   f.Put("CUST.DBF", Customers());
   f.drive->MakeDirectory({"DATA"});
   f.Start();
   Select(f);
-  // On the memory drive the disk check says it cannot run; the file
-  // diagnosis follows with its report, left with Escape.
-  f.term.Key('x').Key(kKeyEscape);
-  f.Command(18);
-  EXPECT_TRUE(f.p().State(DiskChecked));
-  EXPECT_TRUE(f.p().State(InputOpen));
+  // The memory drive is a host folder: no disk check and no box about it,
+  // the report comes at once (left with Escape) and a note stays on the
+  // status row afterwards.
   f.term.Key(kKeyEscape);
   f.Command(18);
-  EXPECT_EQ(f.EventsShowing(kNetworkDrive), 1);
-  // A change of directory, even to the same one, asks for it again.
+  EXPECT_TRUE(f.p().State(DiskChecked | DiskClean));
+  EXPECT_TRUE(f.p().State(InputOpen));
+  EXPECT_NE(f.Screen().find(kHostFolderNote), std::string::npos) << f.Screen();
+  EXPECT_EQ(f.EventsShowing("Busy"), 0);
+  // Said once per run: not after the next diagnosis, nor after a change of
+  // directory, which asks for the disk check again.
+  f.term.Key(kKeyEscape);
+  f.Command(18);
   ChangeDirectory(f.p(), "C:\\");
   EXPECT_FALSE(f.p().State(DiskChecked));
-  f.term.Key('x').Key(kKeyEscape);
+  f.term.Key(kKeyEscape);
   f.Command(18);
-  EXPECT_EQ(f.EventsShowing(kNetworkDrive), 2);
+  EXPECT_TRUE(f.p().State(DiskChecked));
+  EXPECT_EQ(f.Screen().find(kHostFolderNote), std::string::npos) << f.Screen();
+  EXPECT_EQ(f.EventsShowing(kNetworkDrive), 0);
   EXPECT_EQ(f.term.Remaining(), 0u);
 }
 

@@ -39,6 +39,101 @@ TEST(ShellOracle, OpensATableAndLeaves) {
   ASSERT_TRUE(tmux.ConfirmLeave(failure)) << failure;
 }
 
+// F1 at each question of a repair, at a real terminal: the help, then the
+// question again, and the answer runs the repair. A host folder asks nothing
+// about the disk.
+TEST(ShellOracle, HelpAtEveryQuestionGivesTheQuestionBack) {
+  ASSERT_TRUE(IsExecutable(kTmux)) << "tmux is missing; scripts/setup installs it";
+  TempDir dir;
+  std::vector<uint8_t> table = TableBuilder().Field("NAME", 'C', 10).Row({"Ann"}).Row({"Bob"}).Build();
+  table[4] = 9;  // nine records counted, two there
+  WriteBytes(dir / "T.DBF", table);
+  TmuxSession tmux(dir, "");
+  ASSERT_TRUE(tmux.Started());
+  std::string failure;
+  ASSERT_TRUE(tmux.OpenFirstTable(failure)) << failure;
+  const char* help = "Up/Down/PgUp/PgDn scroll, Esc closes";
+  auto helpThenBack = [&](const std::string& question) {
+    ASSERT_TRUE(tmux.WaitFor(question)) << tmux.Screen();
+    tmux.Keys({"F1"});
+    ASSERT_TRUE(tmux.WaitFor(help)) << tmux.Screen();
+    tmux.Keys({"Escape"});
+    ASSERT_TRUE(tmux.WaitFor(help, false)) << tmux.Screen();
+    EXPECT_NE(tmux.Screen().find(question), std::string::npos) << tmux.Screen();
+  };
+  tmux.Keys({"M-d", "d"});
+  helpThenBack("Press Enter to execute repair or ESC to cancel.");
+  EXPECT_EQ(tmux.Screen().find("network drive"), std::string::npos);
+  tmux.Keys({"Enter"});
+  helpThenBack("Record count set to 2.");
+  tmux.Keys({"Enter"});
+  // The panel: the count in memory, marked as not yet in the file.
+  ASSERT_TRUE(tmux.WaitFor("Record count        2, not yet written")) << tmux.Screen();
+  EXPECT_NE(tmux.Screen().find("Last repair         Count reset"), std::string::npos) << tmux.Screen();
+  tmux.Keys({"M-f", "x"});
+  helpThenBack("Do you really want to leave");
+  tmux.Keys({"y"});
+  helpThenBack("Write the changes to the input file?");
+  tmux.Keys({"y"});
+  ASSERT_TRUE(tmux.WaitFor("EXIT=0")) << tmux.Screen();
+  EXPECT_EQ(ReadBytes(dir / "T.DBF")[4], 2);
+}
+
+// The start-up notice in a terminal of `columns` x `rows`, with `environment`
+// (NAME=VALUE words) set: the screen as tmux shows it, escapes included.
+std::string NoticeScreen(int columns, int rows, const std::string& environment) {
+  TempDir dir;
+  const std::string socket = "vornhelm-look-" + std::to_string(getpid()) + "-" + std::to_string(columns);
+  auto tmux = [&](std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {kTmux.string(), "-L", socket});
+    return RunCommand(arguments, dir.path());
+  };
+  const std::string command = "env LANG=C.UTF-8 TERM=xterm-256color " + environment + " '" + std::string(VORNHELM_EXE) + "'";
+  tmux({"new-session", "-d", "-s", "s", "-x", std::to_string(columns), "-y", std::to_string(rows), "-c",
+        dir.path().string(), command});
+  std::string screen;
+  for (int i = 0; i < 200 && screen.find("Press the ENTER key") == std::string::npos; ++i) {
+    usleep(50000);
+    screen = tmux({"capture-pane", "-p", "-e", "-t", "s"}).out;
+  }
+  tmux({"kill-server"});
+  return screen;
+}
+
+// Whether an SGR escape of `screen` sets a colour (30-37, 40-47).
+bool SetsAColour(const std::string& screen) {
+  for (size_t at = screen.find("\x1b["); at != std::string::npos; at = screen.find("\x1b[", at + 1)) {
+    const size_t end = screen.find('m', at);
+    if (end == std::string::npos) break;
+    std::string parameters = screen.substr(at + 2, end - at - 2) + ";";
+    for (size_t start = 0, cut; (cut = parameters.find(';', start)) != std::string::npos; start = cut + 1) {
+      const std::string p = parameters.substr(start, cut - start);
+      if (p.size() == 2 && (p[0] == '3' || p[0] == '4') && p[1] >= '0' && p[1] <= '7') return true;
+    }
+  }
+  return false;
+}
+
+// A larger terminal shows the 80 x 25 screen in its middle; NO_COLOR set
+// leaves the colours out.
+TEST(ShellOracle, TheScreenStandsInTheMiddleAndNoColorIsHonoured) {
+  ASSERT_TRUE(IsExecutable(kTmux)) << "tmux is missing; scripts/setup installs it";
+  const std::string large = NoticeScreen(100, 40, "");
+  ASSERT_NE(large.find("Press the ENTER key"), std::string::npos) << large;
+  // The notice's title line: 22 blanks and three diamonds, ten columns in.
+  size_t row = 0, start = 0;
+  std::string line;
+  for (size_t end; (end = large.find('\n', start)) != std::string::npos; start = end + 1, ++row) {
+    line = large.substr(start, end - start);
+    if (line.find("VORNHELM") != std::string::npos) break;
+  }
+  EXPECT_EQ(row, (40u - 25u) / 2 + 2) << large;  // the notice is centred in the 25 rows: row 2 of them
+  EXPECT_TRUE(SetsAColour(large));
+  const std::string plain = NoticeScreen(80, 25, "NO_COLOR=1");
+  ASSERT_NE(plain.find("Press the ENTER key"), std::string::npos) << plain;
+  EXPECT_FALSE(SetsAColour(plain)) << plain;
+}
+
 // A terminal closed under a run that ignores hang-up (nohup): the program
 // sees the end of its input and ends with a non-zero code, instead of
 // reading nothing again and again.

@@ -51,13 +51,19 @@ constexpr std::string_view kHelp =
     "  --output-dir=DIR  --repair writes repaired copies (with memo files) to DIR\n"
     "  --in-place     --repair repairs the tables themselves\n"
     "  --force        --repair may replace files that exist in DIR\n"
-    "  --help         this text\n"
+    "  --help, -h     this text\n"
+    "  --version      the program's name and version\n"
     "\n"
     "Without -d or --repair the full-screen program starts; a FILE given opens\n"
     "at once, as if chosen with File / Select input file.\n";
 
+#ifndef VORNHELM_VERSION
+#define VORNHELM_VERSION "unknown"
+#endif
+
 struct LongOptions {
   bool help = false;
+  bool version = false;
   bool json = false;
   bool exitStatus = false;
   bool repair = false;
@@ -75,6 +81,8 @@ LongOptions TakeLongOptions(std::vector<std::string>& arguments) {
       rest.push_back(std::move(argument));
     } else if (argument == "--help") {
       options.help = true;
+    } else if (argument == "--version") {
+      options.version = true;
     } else if (argument.rfind("--drive=", 0) == 0) {
       options.drives.push_back(argument.substr(8));
     } else if (argument == "--json") {
@@ -133,12 +141,21 @@ int RunProgram(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
   const LongOptions longOptions = TakeLongOptions(arguments);
   auto dos = DriveTable::ForHost();
-  if (longOptions.help) {
+  const SwitchSurvey survey = SurveySwitches(arguments);
+  if (longOptions.help || survey.help) {
     dos->ConsoleWrite(kHelp);
     return 0;
   }
+  if (longOptions.version) {
+    dos->ConsoleWrite("vornhelm " VORNHELM_VERSION "\n");
+    return 0;
+  }
+  // The switch rules pass over a letter they do not know; it is named here
+  // so that a mistyped switch does not go unnoticed.
+  for (const std::string& unknown : survey.unknown)
+    std::fprintf(stderr, "vornhelm: unknown switch %s ignored (see --help)\n", unknown.c_str());
   if (!longOptions.unknown.empty()) {
-    dos->ConsoleWrite("vornhelm: unknown option " + longOptions.unknown.front() + " (see --help)\n");
+    std::fprintf(stderr, "vornhelm: unknown option %s (see --help)\n", longOptions.unknown.front().c_str());
     return 2;
   }
 

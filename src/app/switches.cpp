@@ -74,4 +74,16 @@ uint32_t ReadSwitches(Dos& dos, const std::vector<std::string>& arguments, size_
   return options;
 }
 
+SwitchSurvey SurveySwitches(const std::vector<std::string>& arguments) {
+  SwitchSurvey survey;
+  for (const std::string& argument : arguments) {
+    if (!IsSwitch(argument)) break;
+    if (argument.size() < 2) continue;  // "-" alone names no letter
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(argument[1])));
+    if (letter == 'H' || letter == '?') survey.help = true;
+    else if (OptionBitOf(letter) == 0 && letter != 'M' && letter != 'V') survey.unknown.push_back(argument);
+  }
+  return survey;
+}
+
 }  // namespace vornhelm

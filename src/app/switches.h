@@ -21,4 +21,13 @@ uint32_t OptionBitOf(char letter);
 // the index of the first argument that is not a switch (arguments.size() when none).
 uint32_t ReadSwitches(Dos& dos, const std::vector<std::string>& arguments, size_t& firstOther);
 
+// What the switch walk passes over in silence, for a word on standard
+// error: the switches (before the first other argument) whose letter no
+// switch uses, and whether one of them is H or ?, which asks for help.
+struct SwitchSurvey {
+  bool help = false;
+  std::vector<std::string> unknown;
+};
+SwitchSurvey SurveySwitches(const std::vector<std::string>& arguments);
+
 }  // namespace vornhelm

@@ -76,6 +76,7 @@ Event WatchedTerminal::WaitEvent() {
 
 bool WatchedTerminal::EventWaiting() {
   CheckBreak();
+  if (onPoll_) onPoll_();
   return inner_.EventWaiting();
 }
 

@@ -23,6 +23,9 @@ class WatchedTerminal : public Terminal {
 
   void SetBreakHandler(std::function<void()> handler) { breakHandler_ = std::move(handler); }
   void SetBeforeShow(std::function<void()> hook) { beforeShow_ = std::move(hook); }
+  // Called whenever the program polls for a key: long loops poll between
+  // their steps, so the hook can show how far they are.
+  void SetOnPoll(std::function<void()> hook) { onPoll_ = std::move(hook); }
 
   void Show(const Screen& screen) override;
   Event WaitEvent() override;
@@ -36,6 +39,7 @@ class WatchedTerminal : public Terminal {
   std::function<bool()> waitForInput_;
   std::function<void()> breakHandler_;
   std::function<void()> beforeShow_;
+  std::function<void()> onPoll_;
   const Screen* lastShown_ = nullptr;
   bool handlingBreak_ = false;
   bool inBeforeShow_ = false;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "dbf/header.h"
+#include "dbf/table_dialect.h"
 
 namespace vornhelm {
 
@@ -14,6 +15,8 @@ constexpr size_t kFieldTableSize = 1025;
 
 struct FieldTable {
   std::array<std::unique_ptr<FieldDescriptor>, kFieldTableSize> entries;
+  // The dialect whose type letters the descriptors follow (binary fields).
+  TableDialect dialect = TableDialect::kClassic;
 
   FieldDescriptor* operator[](size_t i) const { return i < kFieldTableSize ? entries[i].get() : nullptr; }
   bool Empty(size_t i) const { return (*this)[i] == nullptr; }

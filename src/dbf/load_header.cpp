@@ -5,7 +5,9 @@
 
 #include "dbf/data_file_access.h"
 #include "program/program.h"
+#include "dbf/load_dialect_header.h"
 #include "diagnosis/header_tests.h"
+#include "diagnosis/header_tests_dialect.h"
 #include "memo/memo_header.h"
 
 namespace vornhelm {
@@ -31,8 +33,7 @@ bool ReadAll(Program& p, DosHandle handle, std::span<uint8_t> bytes) {
 }
 
 // Finds and opens the memo file of a table with memo fields (open and check).
-void OpenMemoFile(Program& p, LoadMode mode, uint8_t version) {
-  const MemoDialect dialect = MemoDialectFor(version);
+void OpenMemoFile(Program& p, LoadMode mode, MemoDialect dialect) {
   if (dialect == MemoDialect::kNone) return;
   // Once the output copy has its own memo file, every later load opens that one.
   const bool onCopy = p.State(OutputCopy) && !p.memo.copyPath.empty();
@@ -42,6 +43,7 @@ void OpenMemoFile(Program& p, LoadMode mode, uint8_t version) {
   FoundFile found;
   if (p.dos.FindFirst(path, find, found) != kDosOk) {
     p.DamageFlags |= NoMemoFile;
+    p.file.notes.missingMemoPath = path;
     if (mode == LoadMode::kCheck)
       p.dos.ConsoleWrite(Format(" Warning: no memo file %s found with dbf file\n", path));
     return;
@@ -92,9 +94,30 @@ void LoadMemoHeader(Program& p, LoadMode mode) {
   }
 }
 
+// A name byte above 0x7E in a table that names its code page is a letter of
+// that code page: noted, not damage.
+uint32_t TestClassicDescriptor(Program& p, const FieldDescriptor& d, const DbfHeader& header) {
+  const uint32_t damage = TestDescriptor(d, p.OptionFlags, header.version);
+  if (!(damage & BadFieldName)) return damage;
+  if (IsUtf8Name(d)) {
+    p.file.notes.codePageNames = true;
+    return damage & ~BadFieldName;
+  }
+  if (!NamesInCodePage(header)) return damage;
+  bool codePage = false;
+  const uint32_t own = TestDialectDescriptor(d, TableDialect::kClassic, header.version, codePage);
+  if (own & BadFieldName) return damage;
+  p.file.notes.codePageNames |= codePage;
+  return damage & ~BadFieldName;
+}
+
 void NoteMemoField(Program& p, int index) {
   const FieldDescriptor* d = p.file.fields[index];
-  if (d && d->Type() == 'M' && p.State(MemoOpen)) p.file.memoFields.push_back(index);
+  if (!d || d->Type() != 'M' || !p.State(MemoOpen)) return;
+  // Ten digits, or in Visual FoxPro four binary bytes.
+  const bool vfpBinary = p.file.layout.dialect == TableDialect::kVisualFoxPro && d->WidthByte() == 4;
+  if (p.file.layout.dialect == TableDialect::kClassic || d->WidthByte() == 10 || vfpBinary)
+    p.file.memoFields.push_back(index);
 }
 
 // The dBASE II descriptor walk. Returns false when the load ends early.
@@ -159,6 +182,18 @@ bool LoadDbase2(Program& p, LoadMode mode, DbfHeader& header) {
   return true;
 }
 
+// A terminator of 0x0A or 0x00 ends a header whose fields fill the record
+// exactly: what some writers put there, not a header that lost its end.
+bool OddTerminatorAccepted(Program& p, bool read, const DbfHeader& header) {
+  const DataFile& f = p.file;
+  if (!read || !IsOddTerminator(f.terminatorByte)) return false;
+  uint32_t sum = 0;
+  for (int i = 1; i <= f.fieldCount; ++i) sum += FieldWidth(p, i);
+  if (sum + 1 != header.recordLength) return false;
+  p.file.notes.oddTerminator = true;
+  return true;
+}
+
 // The descriptor walk of every other layout. Returns false when the load ends early.
 bool LoadDescriptors(Program& p, LoadMode mode, const DbfHeader& header) {
   DataFile& f = p.file;
@@ -187,7 +222,7 @@ bool LoadDescriptors(Program& p, LoadMode mode, const DbfHeader& header) {
     }
     const FieldDescriptor* d = f.fields[i];
     if (!d) continue;
-    p.DamageFlags |= TestDescriptor(*d, p.OptionFlags, header.version);
+    p.DamageFlags |= TestClassicDescriptor(p, *d, header);
     NoteMemoField(p, static_cast<int>(i));
   }
 
@@ -198,12 +233,13 @@ bool LoadDescriptors(Program& p, LoadMode mode, const DbfHeader& header) {
       uint32_t got = 0;
       p.dos.Read(h, std::span(&byte, 1), got);
       f.terminatorByte = got == 1 ? byte : 0;
-      if (f.terminatorByte != kHeaderTerminator) p.DamageFlags |= NoHeaderEnd;
+      if (f.terminatorByte != kHeaderTerminator && !OddTerminatorAccepted(p, got == 1, header))
+        p.DamageFlags |= NoHeaderEnd;
     } else {
       p.DamageFlags |= NoHeaderEnd;
     }
     f.fileKind = FileKindFor(remainder, header.version, f.fileKind);
-  } else if (f.terminatorByte != kHeaderTerminator) {
+  } else if (f.terminatorByte != kHeaderTerminator && !OddTerminatorAccepted(p, true, header)) {
     p.DamageFlags |= NoHeaderEnd;
   }
   return true;
@@ -234,16 +270,36 @@ int LoadHeader(Program& p, LoadMode mode) {
     }
     header = DbfHeader::Decode(raw);
     f.fields.ClearAll();
+    f.notes = {};
+    DetectLayout(p, header);
+    f.fields.dialect = f.layout.dialect;
   }
   ++f.fieldGeneration;
+  const bool ownLayout = f.layout.scanned;
 
-  p.DamageFlags |= TestVersion(header.version);
-  if (fromFile) OpenMemoFile(p, mode, header.version);
-  if (p.State(MemoOpen)) LoadMemoHeader(p, mode);
+  // A layout of its own names its memo file by its fields: opened after them.
+  // python3-dbf writes FoxPro tables without memo fields with version byte 0
+  // but the FoxPro backlink: the layout names them where the byte does not.
+  const bool foxProByItsBacklink = header.version == 0 && ownLayout && header.headerLength > kHeaderRecordSize + 2;
+  if (f.layout.dialect == TableDialect::kClassic && !foxProByItsBacklink) p.DamageFlags |= TestVersion(header.version);
+  if (!ownLayout) {
+    if (fromFile) OpenMemoFile(p, mode, MemoDialectFor(header.version));
+    if (p.State(MemoOpen)) LoadMemoHeader(p, mode);
+  }
 
   const bool complete = header.version == kVersionDbase2 ? LoadDbase2(p, mode, header)
+                        : ownLayout                      ? LoadScannedDescriptors(p, mode, header)
                                                          : LoadDescriptors(p, mode, header);
-  if (complete) p.DamageFlags |= TestUpdateDate(header);
+  if (ownLayout && complete) {
+    if (fromFile) OpenMemoFile(p, mode, MemoDialectOfLayout(p, header.version));
+    if (p.State(MemoOpen)) LoadMemoHeader(p, mode);
+    for (int i = 1; i <= f.fieldCount; ++i) NoteMemoField(p, i);
+  }
+  if (complete) {
+    // Year, month and day of zero: no date was written, which is no damage.
+    if (IsDateOfZeros(header)) f.notes.zeroDate = true;
+    else p.DamageFlags |= TestUpdateDate(header);
+  }
 
   if (fromFile) {
     f.workingHeader = f.fileHeader;

@@ -130,6 +130,10 @@ void CloseDataFile(Program& p) {
   f.fileKind = kKindNone;
   f.fileSize = 0;
   f.fieldCount = -1;
+  f.layout = {};
+  f.headerImage.clear();
+  f.notes = {};
+  f.fields.dialect = TableDialect::kClassic;
   f.recordsMovedFrom = 0;
   p.RepairCode = 0;
   p.view.bufferStart = p.view.bufferEnd = p.view.position = p.view.windowTop = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "dbf/load_dialect_header.h"
 #include "program/program.h"
 
 namespace vornhelm {
@@ -70,11 +71,27 @@ void ParsePlain(Program& p, std::span<const uint8_t> image) {
   if (f.terminatorByte != kHeaderTerminator) p.DamageFlags |= NoHeaderEnd;
 }
 
+// A header of a scanned layout (Visual FoxPro, dBASE 7, a backlink): the
+// descriptors up to the 0x0D, in that layout.
+void ParseScanned(Program& p, std::span<const uint8_t> image, const TableLayout& layout) {
+  DataFile& f = p.file;
+  f.workingHeader = DbfHeader::Decode(ImageBytes<kHeaderRecordSize>(image, 0));
+  f.layout = layout;
+  f.fields.dialect = layout.dialect;
+  const size_t length = std::min<size_t>(image.size(), f.workingHeader.headerLength);
+  f.headerImage.assign(image.begin(), image.begin() + static_cast<ptrdiff_t>(length));
+  if (!p.State(RecordBuffersReady)) f.fields.ClearAll();
+  ScanDescriptors(f, f.workingHeader.headerLength);
+  f.fileKind = FileKindFor(1, f.workingHeader.version, f.fileKind);
+}
+
 }  // namespace
 
 void ParseHeaderImage(Program& p, const uint8_t* image, size_t imageLength) {
   const std::span<const uint8_t> bytes(image, imageLength);
+  const TableLayout layout = LayoutOf(bytes);
   if (ImageByte(bytes, 0) == kVersionDbase2) ParseDbase2(p, bytes);
+  else if (layout.scanned) ParseScanned(p, bytes, layout);
   else ParsePlain(p, bytes);
   ++p.file.fieldGeneration;
 }

@@ -1,6 +1,7 @@
 // WriteHeader: the header in memory, written in the layout of its file kind.
 #include <algorithm>
 
+#include "dbf/write_header.h"
 #include "program/program.h"
 #include "program/view_state.h"
 
@@ -50,6 +51,56 @@ int MoveRecords(Program& p, DosHandle h, uint32_t from, uint32_t to) {
   return 0;
 }
 
+// The first `size` bytes at `at` of the image as read, zeros past its end.
+std::vector<uint8_t> OldSlot(const std::vector<uint8_t>& old, size_t at, size_t size) {
+  std::vector<uint8_t> slot(size, 0);
+  if (at < old.size()) std::copy_n(old.begin() + static_cast<ptrdiff_t>(at), std::min(size, old.size() - at), slot.begin());
+  return slot;
+}
+
+// dBASE 7 keeps names of up to 31 bytes, memory their first ten: a name
+// that still begins the same is left whole.
+void PutDbase7Descriptor(const FieldDescriptor& d, std::vector<uint8_t>& slot) {
+  const std::string name = d.Name().substr(0, 10);
+  const std::string kept(slot.begin(), slot.begin() + 10);
+  const bool same = kept.compare(0, name.size(), name) == 0 && (name.size() == 10 || kept[name.size()] == 0);
+  if (!same) {
+    std::fill_n(slot.begin(), 32, 0);
+    std::copy(name.begin(), name.end(), slot.begin());
+  }
+  slot[32] = d.Type();
+  slot[33] = d.WidthByte();
+  slot[34] = d.Decimals();
+}
+
+// A header of a scanned layout (Visual FoxPro, dBASE 7, a backlink) written
+// in that layout: the bytes as read, with the header record and the
+// descriptors from memory laid over them, and what followed the 0x0D
+// (backlink, properties) kept.
+std::vector<uint8_t> ScannedHeaderImage(const DataFile& f) {
+  const size_t start = f.layout.descriptorStart, size = f.layout.descriptorSize;
+  const std::vector<uint8_t>& old = f.headerImage;
+  size_t oldEnd = start;
+  while (oldEnd < old.size() && old[oldEnd] != kHeaderTerminator) oldEnd += size;
+  const int n = WrittenFieldCount(f);
+  std::vector<uint8_t> image = OldSlot(old, 0, start);
+  f.workingHeader.Encode(std::span(image).first<kHeaderRecordSize>());
+  for (int i = 1; i <= n; ++i) {
+    const size_t at = start + size * static_cast<size_t>(i - 1);
+    std::vector<uint8_t> slot = at < oldEnd ? OldSlot(old, at, size) : std::vector<uint8_t>(size, 0);
+    if (const FieldDescriptor* d = f.fields[static_cast<size_t>(i)]) {
+      if (size == kDescriptorSize) std::copy(d->bytes.begin(), d->bytes.end(), slot.begin());
+      else PutDbase7Descriptor(*d, slot);
+    }
+    image.insert(image.end(), slot.begin(), slot.end());
+  }
+  image.push_back(kHeaderTerminator);
+  if (oldEnd < old.size()) image.insert(image.end(), old.begin() + static_cast<ptrdiff_t>(oldEnd) + 1, old.end());
+  // The records begin at the header length: the image never runs into them.
+  image.resize(std::max<size_t>(f.workingHeader.headerLength, start + size * static_cast<size_t>(n) + 1), 0);
+  return image;
+}
+
 }  // namespace
 
 std::vector<uint8_t> WrittenHeaderImage(const Program& p, bool& unknownKind) {
@@ -71,6 +122,7 @@ std::vector<uint8_t> WrittenHeaderImage(const Program& p, bool& unknownKind) {
     image.resize(std::max<size_t>(image.size(), kDbase2HeaderLength), 0);
     return image;
   }
+  if (f.layout.scanned) return ScannedHeaderImage(f);
   image.resize(kHeaderRecordSize + kDescriptorSize * n);
   f.workingHeader.Encode(std::span(image).first<kHeaderRecordSize>());
   for (int i = 1; i <= n; ++i)
@@ -85,19 +137,22 @@ std::vector<uint8_t> WrittenHeaderImage(const Program& p, bool& unknownKind) {
   return image;
 }
 
+int AskHeaderWrite(Program& p, DosHandle handle, bool silent) {
+  if (!silent && !p.State(HeaderValid)) return p.ui.Confirm(kMessageHeaderInvalid, kCentred, kCentred, 0);
+  if (!silent && handle == p.file.inputHandle) return p.ui.Confirm(kMessageWriteInput, kCentred, kCentred, 1);
+  return kConfirmYes;
+}
+
 int WriteHeader(Program& p, DosHandle handle, bool silent) {
   if (!p.State(HeaderDirty)) return 0;
-  if (!silent && !p.State(HeaderValid)) {
-    if (p.ui.Confirm(kMessageHeaderInvalid, kCentred, kCentred, 0) != kConfirmYes) {
-      p.ClearState(HeaderDirty);
-      return 1;
-    }
-  } else if (!silent && handle == p.file.inputHandle) {
-    if (p.ui.Confirm(kMessageWriteInput, kCentred, kCentred, 1) != kConfirmYes) {
-      p.ClearState(HeaderDirty);
-      return 1;
-    }
+  if (AskHeaderWrite(p, handle, silent) != kConfirmYes) {
+    p.ClearState(HeaderDirty);
+    return 1;
   }
+  return StoreHeader(p, handle, silent);
+}
+
+int StoreHeader(Program& p, DosHandle handle, bool silent) {
   bool unknownKind = false;
   const std::vector<uint8_t> image = WrittenHeaderImage(p, unknownKind);
   // A header that grew or shrank in the header editor: its records follow it

@@ -3,6 +3,7 @@
 
 #include "dbf/data_file_access.h"
 #include "dos/faulty_dos.h"
+#include "testing/dialect_tables.h"
 #include "testing/table_builder.h"
 #include "testing/test_program.h"
 
@@ -117,6 +118,28 @@ TEST(ParseHeaderImage, TakesTheEditedBytesAndRecheckTestsThem) {
   EXPECT_TRUE(t.p.Damage(NoHeaderEnd));
 }
 
+// A Visual FoxPro or dBASE 7 header edited as bytes is read in its layout.
+TEST(ParseHeaderImage, ReadsTodaysLayoutsAsTheyAre) {
+  for (const std::vector<uint8_t>& table : {VfpTable().Build(), SoundDbase7Table(0x04)}) {
+    TestProgram t;
+    std::vector<uint8_t> file = table;
+    t.Put("T.DBF", file);
+    ASSERT_EQ(t.Open("T.DBF"), 0);
+    const TableDialect dialect = t.p.file.layout.dialect;
+    file[4] = 9;  // record count
+    const size_t length = t.p.file.workingHeader.headerLength;
+    ParseHeaderImage(t.p, file.data(), length);
+    EXPECT_EQ(t.p.file.workingHeader.recordCount, 9u);
+    EXPECT_EQ(t.p.file.fieldCount, dialect == TableDialect::kDbase7 ? 4 : 5);
+    EXPECT_EQ(t.p.file.layout.dialect, dialect);
+    EXPECT_EQ(LoadHeader(t.p, LoadMode::kRecheck), 0);
+    EXPECT_TRUE(t.p.Damage(CountTooLarge));
+    bool unknown = true;
+    std::vector<uint8_t> expected(file.begin(), file.begin() + static_cast<ptrdiff_t>(length));
+    EXPECT_EQ(WrittenHeaderImage(t.p, unknown), expected);
+  }
+}
+
 TEST(FieldDescriptor, ClipperWidthUsesTheDecimalsByte) {
   FieldDescriptor d;
   d.SetType('C');
@@ -126,6 +149,60 @@ TEST(FieldDescriptor, ClipperWidthUsesTheDecimalsByte) {
   EXPECT_EQ(d.Width(false), 44u);
   d.SetType('N');
   EXPECT_EQ(d.Width(true), 44u);
+}
+
+}  // namespace
+}  // namespace vornhelm
+
+namespace vornhelm {
+namespace {
+
+// A header written back keeps the layout the table was read in: the
+// backlink or the properties behind the 0x0D, dBASE 7's 48-byte
+// descriptors and long names; only what changed in memory changes.
+TEST(WriteHeader, KeepsTheLayoutOfItsDialect) {
+  std::vector<uint8_t> vfp = VfpTable().Build();
+  const std::string backlink = "..\\DATA\\SHOP.DBC";
+  std::copy(backlink.begin(), backlink.end(), vfp.begin() + 32 + 5 * 32 + 1);
+  vfp[32 + 18] = 0x06;  // flags of the first field: nullable, binary
+  struct {
+    const char* what;
+    std::vector<uint8_t> file;
+  } cases[] = {{"Visual FoxPro", vfp},
+               {"dBASE 7", SoundDbase7Table(0x04)},
+               {"FoxPro backlink", TableBuilder().Version(0xF5).Field("A", 'C', 3).HeaderLength(32 + 32 + 1 + 263).Row({"x"}).Build()}};
+  for (auto& c : cases) {
+    TestProgram t;
+    t.Put("T.DBF", c.file);
+    ASSERT_EQ(t.Open("T.DBF"), 0) << c.what;
+    const size_t length = t.p.file.workingHeader.headerLength;
+    t.p.file.workingHeader.recordCount = 7;
+    bool unknown = true;
+    std::vector<uint8_t> expected = HeaderOf(c.file, length);
+    expected[4] = 7;
+    EXPECT_EQ(WrittenHeaderImage(t.p, unknown), expected) << c.what;
+    EXPECT_FALSE(unknown);
+  }
+}
+
+TEST(WriteHeader, DbaseSevenNamesChangeInTheirOwnSlot) {
+  TestProgram t;
+  const std::vector<uint8_t> file = SoundDbase7Table(0x04);
+  t.Put("T.DBF", file);
+  ASSERT_EQ(t.Open("T.DBF"), 0);
+  t.p.file.fields[2]->SetName("KEY");
+  t.p.file.fields[2]->SetWidth(4);
+  bool unknown = true;
+  const std::vector<uint8_t> image = WrittenHeaderImage(t.p, unknown);
+  std::vector<uint8_t> expected = HeaderOf(file, t.p.file.workingHeader.headerLength);
+  ASSERT_EQ(image.size(), expected.size());
+  const size_t slot = 68 + 48;
+  expected[slot] = 'K';
+  expected[slot + 1] = 'E';
+  expected[slot + 2] = 'Y';
+  EXPECT_EQ(image, expected);
+  // The 15-byte name of field 1 stays whole.
+  EXPECT_EQ(std::string(image.begin() + 68, image.begin() + 68 + 15), "LONGER_THAN_TEN");
 }
 
 }  // namespace

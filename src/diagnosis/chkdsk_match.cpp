@@ -1,11 +1,12 @@
 // FindFirstBadRecord and FindChkdskMatch: where the good data stops, and
-// whether a CHKDSK recovery file continues it.
-#include <cstdio>
+// whether a recovery file of CHKDSK or fsck.fat continues it.
+#include <algorithm>
 #include <vector>
 
 #include "program/program.h"
 #include "diagnosis/diagnosis.h"
 #include "diagnosis/record_tests.h"
+#include "diagnosis/recovery_files.h"
 #include "disk/boot_sector.h"
 #include "viewer/view_mode.h"
 #include "viewer/view_window.h"
@@ -13,14 +14,6 @@
 namespace vornhelm {
 
 namespace {
-
-constexpr int kChkdskFileLimit = 10000;
-
-std::string ChkdskName(const Program& p, int n) {
-  char name[16];
-  std::snprintf(name, sizeof name, "FILE%4.4d.CHK", n);
-  return p.shell.rootPath + name;
-}
 
 // The bytes of record `b` that lie before a cluster boundary, when one falls
 // inside it: g in 0..R - 1.
@@ -77,7 +70,9 @@ int FindChkdskMatch(Program& p) {
     return 0;
   }
   std::vector<uint8_t> cluster(static_cast<size_t>(k), 0);
-  if (p.Option(kOptRereadDisk) && ReadBootSector(p) != 0) return 0;
+  // CHKDSK files are files: a host folder has no boot sector to read again,
+  // and its refusal would be a box to wave away at every diagnosis.
+  if (p.Option(kOptRereadDisk) && !p.dos.IsRemote(p.shell.currentDrive) && ReadBootSector(p) != 0) return 0;
 
   const int32_t r = p.file.workingHeader.recordLength;
   const int32_t h = p.file.workingHeader.headerLength;
@@ -91,27 +86,21 @@ int FindChkdskMatch(Program& p) {
   p.view.position = static_cast<uint32_t>((b - 1) * r + h + g);
 
   int result = 0;
-  for (int n = 0; n < kChkdskFileLimit; ++n) {
-    const std::string name = ChkdskName(p, n);
-    FindState find;
-    FoundFile found;
-    if (p.dos.FindFirst(name, find, found) != kDosOk) break;
+  ForEachRecoveryFile(p.dos, p.shell.rootPath, [&](const std::string& name) {
     DosHandle handle = 0;
-    if (p.dos.Open(name, OpenMode::kRead, handle) != kDosOk) break;
+    if (p.dos.Open(name, OpenMode::kRead, handle) != kDosOk) return false;
     std::fill(cluster.begin(), cluster.end(), 0);
     uint32_t got = 0;
     p.dos.Read(handle, cluster, got);
     if (got < static_cast<uint32_t>(k)) {
       p.dos.Close(handle);
-      break;
+      return false;
     }
     const bool fits = CheckRecordSlice(p, cluster.data(), g, g + k) == 0;
     p.dos.Close(handle);
-    if (fits) {
-      result = 1;
-      break;
-    }
-  }
+    if (fits) result = 1;
+    return !fits;
+  });
   p.ui.StatusLine("");
   return result;
 }

@@ -70,6 +70,7 @@ struct Salvage {
   const char* what;
   int tail, junk1, junk2;
   bool match;
+  bool fsckNames = false;  // the files keep the names fsck.fat gave them
 };
 
 const Salvage kSalvages[] = {
@@ -79,6 +80,7 @@ const Salvage kSalvages[] = {
     // FILE0002.CHK missing: the search stops before FILE0003.CHK.
     {"the tail behind a gap", 3, 0, 1, false},
     {"junk only, the tail freed", -1, 0, -1, false},
+    {"fsck.fat's own names", 1, 0, -1, true, true},
 };
 
 void Tool(const std::string& command) {
@@ -162,7 +164,7 @@ TEST_P(ChkdskOracle, SalvagedChainsAreFoundUpToTheFirstMissingNumber) {
     }
     ASSERT_EQ(renames.size(), size_t{s.tail >= 0} + (s.junk1 >= 0) + (s.junk2 >= 0));
     for (const auto& [number, rec] : renames)
-      Tool("mren -i " + Quote(path) + " ::/" + rec + " ::/" + ChkName(number));
+      if (!s.fsckNames) Tool("mren -i " + Quote(path) + " ::/" + rec + " ::/" + ChkName(number));
     ASSERT_EQ(FsckCheck(path).exitCode, 0) << "the salvaged volume must be clean";
 
     FatProgram f(path);

@@ -92,7 +92,14 @@ int ShowDiagnosisReport(Program& p, uint32_t good, ReportMode mode) {
   const bool countTooSmall = (d & CountTooSmall) && !shortData;
   Report r;
 
-  if (d & NoMemoFile) r.Add(" WARNING: No memo file found in directory with database.");
+  // Tables of a dialect beyond the classic ones say which (their rules applied).
+  if (full && p.file.layout.dialect != TableDialect::kClassic)
+    r.lines.push_back(std::string(" Table dialect: ") +
+                      DialectTitle(p.file.layout.dialect, p.file.workingHeader.version) + ".");
+  if (d & NoMemoFile) {
+    r.Add(" WARNING: No memo file found in directory with database.");
+    if (!p.file.notes.missingMemoPath.empty()) r.lines.push_back("   Missing: " + p.file.notes.missingMemoPath);
+  }
   if (shortData) {
     r.Add(" Data area in file smaller than expected, or record count indicated by header");
     r.Add("   is too large for file size.");

@@ -23,6 +23,22 @@ uint32_t FirstRecordPosition(const Program& p) { return p.file.workingHeader.hea
 
 bool EscapePressed(Program& p) { return p.ui.KeyWaiting() && p.ui.ReadKey() == kKeyEscape; }
 
+// False when the working file's last byte by its size cannot be read: on a
+// FAT volume whose chain for the file was cut short, reads end at the cut,
+// so the data area is short although the directory size says otherwise.
+bool ReadsToItsSize(Program& p) {
+  const uint32_t size = p.file.fileSize;
+  if (size == 0) return true;
+  const DosHandle handle = p.file.workHandle;
+  uint32_t was = 0, at = 0, got = 0;
+  uint8_t last = 0;
+  if (p.dos.Seek(handle, 0, SeekFrom::kCurrent, was) != kDosOk) return true;
+  const bool read = p.dos.Seek(handle, size - 1, SeekFrom::kStart, at) == kDosOk &&
+                    p.dos.Read(handle, std::span<uint8_t>(&last, 1), got) == kDosOk && got == 1;
+  // A file that cannot be put back where it was fails as a disk error does.
+  return p.dos.Seek(handle, was, SeekFrom::kStart, at) == kDosOk && read;
+}
+
 }  // namespace
 
 uint32_t RunDiagnosisChecks(Program& p) {
@@ -37,7 +53,7 @@ uint32_t RunDiagnosisChecks(Program& p) {
   p.ui.StatusLine("checking for file errors");
   const DbfHeader& h = p.file.workingHeader;
   if ((p.State(HeaderValid) && RecordsOverrunFile(p.file.fileSize, h.headerLength, h.recordCount, h.recordLength)) ||
-      p.dos.CriticalError())
+      p.dos.CriticalError() || !ReadsToItsSize(p))
     p.DamageFlags |= DataAreaShort;
   TestRecordsPastCount(p);
   return good;

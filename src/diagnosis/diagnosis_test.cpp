@@ -110,9 +110,21 @@ TEST(Diagnosis, BadRecordAndDamagedMemoRecommendRecordRepair) {
   for (const std::string& shown : d.t.ui.Dialogs()) EXPECT_EQ(shown.find("not available"), std::string::npos);
 }
 
+// A table of a later dialect is named first; a missing memo file by its name.
+TEST(Diagnosis, NamesTheDialectAndTheMissingMemoFile) {
+  TableBuilder table;
+  table.Version(0x30).Field("NAME", 'C', 8).Field("NOTE", 'M', 4).HeaderLength(32 + 64 + 264);
+  table.Record(" item    " + std::string(4, '\0'));
+  Diagnosed d(table.Build(), DiskClean | DiskChecked, {kKeyEnter});
+  EXPECT_EQ(d.Report(), (Lines{" Table dialect: Visual FoxPro.", " WARNING: No memo file found in directory with database.",
+                               "   Missing: C:\\T.FPT", " No header errors detected.", " No record errors detected.",
+                               " No unwanted EOF's detected in file.", " ",
+                               " No repairs necessary, press Enter to close window"}));
+}
+
 TEST(Diagnosis, BadVersionHidesTheOtherHeaderLines) {
   auto table = Goods().Build();
-  table[0] = 0x30;
+  table[0] = 0x99;
   table[8] = 33;  // header length 33: no descriptors
   table[9] = 0;
   Diagnosed d(table);
@@ -186,6 +198,31 @@ TEST(Diagnosis, ChkdskSearchStopsAtTheFirstMissingNumber) {
   t.p.shell.clusterSize = 512;
   ASSERT_EQ(t.Open("T.DBF"), 0);
   EXPECT_EQ(FindChkdskMatch(t.p), 0);
+}
+
+// fsck.fat's FSCKnnnn.REC files are searched too, after the CHKDSK files,
+// each series up to its first missing number.
+TEST(Diagnosis, FsckRecoveryFilesAreSearchedAfterChkdskFiles) {
+  struct Case {
+    std::vector<const char*> junk;
+    const char* tail;
+    int match;
+  } cases[] = {
+      {{}, "FSCK0000.REC", 1},
+      {{"FILE0000.CHK", "FSCK0000.REC"}, "FSCK0001.REC", 1},
+      {{"FSCK0000.REC"}, "FSCK0002.REC", 0},  // FSCK0001.REC missing
+  };
+  for (const Case& c : cases) {
+    ChkdskCase files;
+    TestProgram t;
+    t.Put("T.DBF", files.disk);
+    for (const char* name : c.junk) t.Put(name, std::vector<uint8_t>(512, 1));
+    t.Put(c.tail, files.rest);
+    t.p.shell.clusterSize = 512;
+    t.p.shell.rootPath = "C:\\";
+    ASSERT_EQ(t.Open("T.DBF"), 0);
+    EXPECT_EQ(FindChkdskMatch(t.p), c.match) << c.tail;
+  }
 }
 
 // The data stops exactly at a cluster boundary that is also a record

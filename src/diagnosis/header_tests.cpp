@@ -67,7 +67,8 @@ uint32_t TestDbase2Numbers(const DbfHeader& h) {
 uint32_t TestDbase2Descriptor(const FieldDescriptor& d) {
   uint32_t damage = 0;
   for (size_t i = 0; i < 10 && d.bytes[i] != 0; ++i) {
-    if (!IsLetter(d.bytes[i])) {
+    // dBASE II itself wrote names such as "ZIP:CODE": a colon after the first letter.
+    if (!IsLetter(d.bytes[i]) && !(i > 0 && d.bytes[i] == ':')) {
       damage |= BadFieldName;
       break;
     }

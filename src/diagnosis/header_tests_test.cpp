@@ -50,7 +50,7 @@ TEST(HeaderTests, FindTheirFaultsInOrder) {
   const Case cases[] = {
       {"sound table", [] { return Plain().Build(); }, 0, 0},
       // An unknown version is still tested like a dBASE III header.
-      {"version 0x30", [] { return SetByte(Plain().Build(), 0, 0x30); }, 0, BadVersion},
+      {"version 0x99", [] { return SetByte(Plain().Build(), 0, 0x99); }, 0, BadVersion},
       {"4130-byte header passes dBASE III", [] { return WithFields(128).TwoByteTerminator().Build(); }, 0, 0},
       {"4131-byte header is too long",
        [] { return WithFields(128).TwoByteTerminator().HeaderLength(4131).Build(); }, 0,
@@ -63,9 +63,10 @@ TEST(HeaderTests, FindTheirFaultsInOrder) {
       {"FoxPro option", [] { return WithFields(255).Build(); }, kOptFoxPro, 0},
       {"remainder 3 has no terminator",
        [] { return Plain().HeaderLength(32 + 2 * 32 + 3).Build(); }, 0, NoHeaderEnd},
-      {"terminator missing", [] { return SetByte(Plain().Build(), 32 + 64, 0x00); }, 0, NoHeaderEnd},
-      {"no descriptors", [] { return TableBuilder().RecordLength(1).Build(); }, 0,
-       BadFieldCount | BadHeaderSize},
+      // (0x0A and 0x00 there end a header whose fields fill the record: no damage.)
+      {"terminator missing", [] { return SetByte(Plain().Build(), 32 + 64, 0x20); }, 0, NoHeaderEnd},
+      // A table without fields (0x0D at 32, records of the flag alone) is sound.
+      {"no descriptors", [] { return TableBuilder().RecordLength(1).Build(); }, 0, 0},
       {"record length 0", [] { return Plain().RecordLength(0).Build(); }, 0, BadRecordLength},
       {"record length 4002", [] { return Plain().RecordLength(4002).Build(); }, 0, BadRecordLength},
       {"record length 4002 under Clipper", [] { return Plain().RecordLength(4002).RecordCount(0).Build(); },

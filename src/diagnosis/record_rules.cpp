@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "diagnosis/field_value.h"
+#include "diagnosis/record_rules_binary.h"
 #include "dos/dos_path.h"
 #include "program/flags.h"
 
@@ -145,7 +146,9 @@ RecordRules CompileRecordRules(const FieldTable& table, int fieldCount, uint32_t
     rule.type = d->Type();
     rule.decimals = d->Decimals();
     offset += rule.width;
-    switch (d->Type()) {
+    // Binary fields of today's dialects hold any byte: no table tests them.
+    if (IsBinaryField(table.dialect, *d)) {
+    } else switch (d->Type()) {
       case 'C': {
         const bool untested = set != RuleSet::kSlice &&
                               ((options & kOptTroGraphics) || ((options & kOptDbase4) && IsDbaseLock(*d)));

@@ -7,17 +7,12 @@
 #include "disk/disk_results.h"
 #include "disk/fat_image.h"
 #include "disk/sector_io.h"
+#include "fat/boot_parameters.h"
+#include "fat/fat_entry.h"
 
 namespace vornhelm {
 
 namespace {
-
-uint16_t Le16(std::span<const uint8_t> b, size_t at) {
-  return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
-}
-uint32_t Le32(std::span<const uint8_t> b, size_t at) {
-  return Le16(b, at) | (uint32_t{Le16(b, at + 2)} << 16);
-}
 
 // Sector 0 is read into a buffer that holds the largest sector size.
 constexpr size_t kLargestSector = 4096;
@@ -26,13 +21,9 @@ constexpr size_t kLargestSector = 4096;
 
 bool ComputeDiskGeometry(std::span<const uint8_t> boot, bool extended, DiskGeometry& g) {
   g = DiskGeometry{};
-  g.bytesPerSector = Le16(boot, 0x0B);
-  g.sectorsPerCluster = boot[0x0D];
-  g.reservedSectors = Le16(boot, 0x0E);
-  g.fatCount = boot[0x10];
-  g.rootEntries = Le16(boot, 0x11);
-  g.totalSectors = extended ? Le32(boot, 0x20) : Le16(boot, 0x13);
-  g.sectorsPerFat = Le16(boot, 0x16);
+  const BootParameters b = ParseBootParameters(boot);
+  TakeBootParameters(b, g);
+  g.totalSectors = extended ? b.totalSectors32 : b.totalSectors16;
   if (g.sectorsPerCluster == 0 || g.fatCount == 0 || g.bytesPerSector == 0 || g.totalSectors == 0)
     return false;
 
@@ -45,9 +36,9 @@ bool ComputeDiskGeometry(std::span<const uint8_t> boot, bool extended, DiskGeome
     const uint16_t span16 = static_cast<uint16_t>(g.totalSectors - g.firstDataSector);
     g.highestCluster = static_cast<uint16_t>(span16 / g.sectorsPerCluster + 1);
   }
-  g.fatBits = g.highestCluster > 0xFF6 ? 16 : 12;
-  g.endOfChain = g.fatBits == 16 ? 0xFFF8 : 0xFF8;
-  g.badCluster = g.fatBits == 16 ? 0xFFF7 : 0xFF7;
+  g.fatBits = FatBitsFor(g.highestCluster);
+  g.endOfChain = FatEndOfChain(g.fatBits);
+  g.badCluster = FatBadCluster(g.fatBits);
   return true;
 }
 

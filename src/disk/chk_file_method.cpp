@@ -1,10 +1,12 @@
 // External repair from CHKDSK recovery files: a new output file made of the
-// table up to the break, every FILEnnnn.CHK whose first cluster continues
-// it, and the rest of the table. The input file is left as it was.
+// table up to the break, every recovery file (FILEnnnn.CHK, FSCKnnnn.REC)
+// whose first cluster continues it, and the rest of the table. The input
+// file is left as it was.
 #include <cstdio>
 #include <span>
 
 #include "dbf/data_file_access.h"
+#include "diagnosis/recovery_files.h"
 #include "disk/cluster_match.h"
 #include "disk/external_repair_run.h"
 #include "dos/dos_path.h"
@@ -14,7 +16,6 @@ namespace vornhelm {
 
 namespace {
 
-constexpr int kChkdskFileLimit = 10000;
 constexpr uint32_t kCopyPiece = 28672;  // DataBuffer's size
 
 std::string Formatted(const char* format, const std::string& text) {
@@ -96,28 +97,25 @@ void JoinChkdskFiles(ExternalRepairRun& run) {
       return;
     }
   }
+  const uint32_t sizeBefore = p.file.fileSize;
   uint32_t at = 0;
   if (p.dos.Seek(p.file.workHandle, run.position, SeekFrom::kStart, at) != kDosOk ||
       p.dos.Seek(p.file.inputHandle, run.position, SeekFrom::kStart, at) != kDosOk)
     return;
-  for (int i = 0; i < kChkdskFileLimit; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "FILE%4.4d.CHK", i);
-    const std::string path = p.shell.rootPath + name;
-    FindState find;
-    FoundFile found;
-    if (p.dos.FindFirst(path, find, found) != kDosOk) break;
-    if (TakeChkdskFile(run, path) == ChkStep::kStop) break;
-  }
+  ForEachRecoveryFile(p.dos, p.shell.rootPath,
+                      [&](const std::string& path) { return TakeChkdskFile(run, path) == ChkStep::kNext; });
   CopyRest(p, p.file.inputHandle, kCopyPiece, nullptr);
   p.ui.StatusLine("");
+  uint32_t sizeAfter = 0;
+  p.dos.Seek(p.file.workHandle, 0, SeekFrom::kEnd, sizeAfter);
+  const std::string recovered = RecoveryLine(p, sizeBefore, sizeAfter);
   // What the file state holds of the output copy is older than what was
   // just written: nothing of it may be written back.
   p.ClearState(BufferDirty | HeaderDirty);
   CloseDataFile(p);
   MoveToOutput(p);
   p.ui.DiscardInput();
-  p.ui.MessageBox("External repair complete, input file closed, operating on output file.");
+  p.ui.MessageBox("External repair complete, input file closed, operating on output file.\n" + recovered);
 }
 
 }  // namespace vornhelm

@@ -4,9 +4,9 @@
 
 #include "program/program.h"
 #include "disk/directory_walk.h"
-#include "disk/entry_name.h"
 #include "disk/fat_image.h"
 #include "disk/sector_io.h"
+#include "fat/short_name.h"
 
 namespace vornhelm {
 
@@ -34,10 +34,10 @@ struct OwnerSearch {
       for (size_t off = 0; off + 32 <= sector.size() && !stop; off += 32) {
         const uint8_t* e = &sector[off];
         if (e[0] == 0x00) break;
-        if (e[0] == 0xE5 || e[0] == 0x2E) continue;
+        if (e[0] == kDeletedEntryMark || e[0] == 0x2E) continue;
         const uint16_t cluster = static_cast<uint16_t>(e[26] | (e[27] << 8));
         std::string entryPath = path;
-        FormatEntryName(e, entryPath);
+        entryPath += ShortNameText(e);
         if (e[11] == kDirectoryOnly && cluster >= 2 && cluster <= g.highestCluster &&
             !walked[cluster] && depth < kMaxDirectoryDepth) {
           walked[cluster] = true;

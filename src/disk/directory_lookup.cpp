@@ -7,9 +7,9 @@
 #include "program/program.h"
 #include "disk/cluster_io.h"
 #include "disk/disk_results.h"
-#include "disk/entry_name.h"
 #include "disk/fat_image.h"
 #include "disk/sector_io.h"
+#include "fat/short_name.h"
 
 namespace vornhelm {
 

@@ -7,7 +7,6 @@
 #include "disk/boot_sector.h"
 #include "disk/cluster_owner.h"
 #include "disk/disk_results.h"
-#include "disk/entry_name.h"
 #include "testing/fat_image_builder.h"
 #include "testing/fat_program.h"
 
@@ -91,25 +90,6 @@ TEST(DirectoryLookup, WriteBackChangesOnlyThatEntry) {
   FindState state;
   ASSERT_EQ(f.dos.FindFirst("A:\\*.*", state, found), kDosOk);
   EXPECT_EQ(found.name, "ROOT.DBF");
-}
-
-TEST(EntryName, FormsBothWays) {
-  struct Case {
-    const char* element;
-    const char* directoryName;
-    const char* text;
-  } cases[] = {
-      {"FILE.DBF", "FILE    DBF", "FILE.DBF"},
-      {"A.B", "A       B  ", "A.B"},
-      {"NOEXT", "NOEXT      ", "NOEXT"},
-      {"LONGERNAME.DBFX", "LONGERNADBF", "LONGERNA.DBF"},  // cut at 8 and 3
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(DirectoryName(c.element), c.directoryName);
-    std::string text = "C:\\";
-    FormatEntryName(reinterpret_cast<const uint8_t*>(c.directoryName), text);
-    EXPECT_EQ(text, std::string("C:\\") + c.text);
-  }
 }
 
 TEST(ClusterOwner, NamesTheFirstFileWhoseChainHoldsTheCluster) {

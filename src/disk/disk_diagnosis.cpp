@@ -9,9 +9,9 @@
 #include "disk/directory_walk.h"
 #include "disk/disk_report.h"
 #include "disk/disk_results.h"
-#include "disk/entry_name.h"
 #include "disk/fat_image.h"
 #include "disk/sector_io.h"
+#include "fat/short_name.h"
 
 namespace vornhelm {
 
@@ -57,9 +57,9 @@ struct Walker {
       for (size_t off = 0; off + 32 <= sector.size(); off += 32) {
         const uint8_t* e = &sector[off];
         if (e[0] == 0x00) break;
-        if (e[0] == 0xE5 || e[0] == 0x2E || (e[11] & 0x08)) continue;
+        if (e[0] == kDeletedEntryMark || e[0] == 0x2E || (e[11] & 0x08)) continue;
         std::string entryPath = path;
-        FormatEntryName(e, entryPath);
+        entryPath += ShortNameText(e);
         const bool directory = (e[11] & 0x10) != 0;
         const uint16_t cluster = static_cast<uint16_t>(e[26] | (e[27] << 8));
         if (directory) {

@@ -21,11 +21,7 @@ namespace {
 
 using namespace testing_fat;
 
-struct Volume {
-  int fatBits;
-  uint32_t kilobytes;
-  const char* options;
-};
+using Volume = ToolVolume;
 
 const Volume kVolumes[] = {
     {12, 1440, "-f 2 -r 224 -S 512 -s 1"},

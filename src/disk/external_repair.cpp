@@ -118,6 +118,28 @@ void ExternalRepairRun::Advance(uint64_t bytes) {
   if (phase != recordLength) phase = static_cast<uint32_t>((phase + bytes) % recordLength);
 }
 
+std::string RecoveryLine(uint32_t sizeBefore, uint32_t sizeAfter, uint32_t headerLength, uint32_t recordLength,
+                         uint32_t recordCount) {
+  auto records = [&](uint32_t size) -> uint64_t {
+    if (recordLength == 0 || size <= headerLength) return 0;
+    return std::min<uint64_t>(recordCount, (size - headerLength) / recordLength);
+  };
+  const uint64_t gained = sizeAfter > sizeBefore ? sizeAfter - sizeBefore : 0;
+  const uint64_t recordsGained = records(sizeAfter) - std::min(records(sizeAfter), records(sizeBefore));
+  const uint64_t expected = uint64_t{headerLength} + uint64_t{recordCount} * recordLength;
+  const uint64_t missing = expected > sizeAfter ? expected - sizeAfter : 0;
+  const uint64_t recordsMissing = recordCount - records(sizeAfter);
+  auto counted = [](uint64_t n) { return std::to_string(n) + (n == 1 ? " record" : " records"); };
+  std::string line = "Recovered " + std::to_string(gained) + " bytes (" + counted(recordsGained) + "); ";
+  if (recordsMissing == 0 && missing == 0) return line + "nothing is missing.";
+  return line + "still missing " + std::to_string(missing) + " bytes (" + counted(recordsMissing) + ").";
+}
+
+std::string RecoveryLine(const Program& p, uint32_t sizeBefore, uint32_t sizeAfter) {
+  const DbfHeader& h = p.file.workingHeader;
+  return RecoveryLine(sizeBefore, sizeAfter, h.headerLength, h.recordLength, h.recordCount);
+}
+
 int ExternalRepair(Program& p, int mode) {
   if (OpenDataFileIfClosed(p) != 0) return kRepairOpenFailed;
   if (!p.State(DiskChecked)) {

@@ -34,6 +34,15 @@ struct ExternalRepairRun {
   void Advance(uint64_t bytes);
 };
 
+// The line said after the closing message of external repair: what the
+// repair brought back and what is still missing, in bytes and records, from
+// the file's size before and after and its header's layout.
+std::string RecoveryLine(uint32_t sizeBefore, uint32_t sizeAfter, uint32_t headerLength, uint32_t recordLength,
+                         uint32_t recordCount);
+// The same for the working file as it is now, grown from `sizeBefore` to
+// `sizeAfter`.
+std::string RecoveryLine(const Program& p, uint32_t sizeBefore, uint32_t sizeAfter);
+
 // The two ways of joining data at the break.
 void JoinLostClusters(ExternalRepairRun& run);
 void JoinChkdskFiles(ExternalRepairRun& run);

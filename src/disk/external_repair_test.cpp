@@ -5,6 +5,7 @@
 #include "dbf/data_file_access.h"
 #include "disk/disk_diagnosis.h"
 #include "disk/disk_repairs.h"
+#include "disk/external_repair_run.h"
 #include "testing/fat_program.h"
 #include "testing/table_volume.h"
 
@@ -19,6 +20,13 @@ bool StartsWith(const std::vector<uint8_t>& whole, const std::vector<uint8_t>& s
 
 bool Logged(const FakeUi& ui, const std::string& entry) {
   return std::find(ui.log.begin(), ui.log.end(), entry) != ui.log.end();
+}
+
+// The entry that begins with `start`, or empty.
+std::string LoggedStarting(const FakeUi& ui, const std::string& start) {
+  for (const std::string& entry : ui.log)
+    if (entry.rfind(start, 0) == 0) return entry;
+  return {};
 }
 
 // A table of 40 records of 60 bytes on a floppy with 512-byte clusters,
@@ -41,7 +49,10 @@ TEST(ExternalRepair, LostClustersJoinTheTableInPlace) {
     OpenAfterDiskCheck(f.p, "T.DBF");
     ASSERT_EQ(ExternalRepair(f.p, kExternalFromMenu), 0);
     EXPECT_TRUE(Logged(f.ui, "confirm #4 default 1 -> 1"));
-    EXPECT_TRUE(Logged(f.ui, "box: External repair complete. Press any key to resume operations."));
+    // The closing message, then on a line of its own what came back: all.
+    const std::string closing =
+        LoggedStarting(f.ui, "box: External repair complete. Press any key to resume operations.\nRecovered ");
+    EXPECT_TRUE(closing.ends_with("records); nothing is missing.")) << closing;
     EXPECT_FALSE(f.p.State(DiskChecked));
     EXPECT_TRUE(f.p.State(InputOpen));
     // The file services see the joined chain at once, and the disk is clean.
@@ -121,10 +132,55 @@ TEST(ExternalRepair, ChkdskFilesJoinIntoTheOutputFile) {
   };
   const std::vector<uint8_t> input = FileThroughDos(f.p, "A:\\T.DBF");
   ASSERT_EQ(ExternalRepair(f.p, kExternalFromMenu), 0);
-  EXPECT_TRUE(Logged(f.ui, "box: External repair complete, input file closed, operating on output file."));
+  EXPECT_NE(LoggedStarting(f.ui, "box: External repair complete, input file closed, operating on output file.\nRecovered "),
+            "");
   EXPECT_EQ(f.p.shell.inputFileName, "OUT.DBF");
   EXPECT_TRUE(StartsWith(FileThroughDos(f.p, "A:\\OUT.DBF"), t.table));
   EXPECT_EQ(FileThroughDos(f.p, "A:\\T.DBF"), input);
+}
+
+TEST(ExternalRepair, RecoveryLineCountsBytesAndRecords) {
+  struct Case {
+    uint32_t before, after;
+    std::string line;
+  } cases[] = {
+      // A header of 97 bytes, records of 10, 20 counted: 297 bytes in all.
+      {97 + 50, 298, "Recovered 151 bytes (15 records); nothing is missing."},
+      {97 + 50, 97 + 125, "Recovered 75 bytes (7 records); still missing 75 bytes (8 records)."},
+      {97 + 50, 97 + 50, "Recovered 0 bytes (0 records); still missing 150 bytes (15 records)."},
+      {40, 97 + 10, "Recovered 67 bytes (1 record); still missing 190 bytes (19 records)."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RecoveryLine(c.before, c.after, 97, 10, 20), c.line) << c.before << " " << c.after;
+}
+
+// fsck.fat names its recovery files FSCKnnnn.REC; they are searched after
+// the CHKDSK files, each series up to its first missing number.
+TEST(ExternalRepair, FsckRecoveryFilesJoinIntoTheOutputFile) {
+  struct Case {
+    const char* junk;  // a recovery file that does not continue the table
+    const char* tail;
+  } cases[] = {
+      {"FILE0000.CHK", "FSCK0000.REC"},
+      {"FSCK0000.REC", "FSCK0001.REC"},
+  };
+  for (const Case& c : cases) {
+    CutTable t(5);
+    const std::vector<uint32_t> chain = t.image.ChainOf(t.image.FirstCluster("T.DBF"));
+    t.image.SetFat(chain[1], t.image.EndOfChain());
+    for (size_t k = 2; k < chain.size(); ++k) t.image.SetFat(chain[k], 0);
+    t.image.SetFileSize("T.DBF", 1024);
+    t.image.AddFile(c.junk, PatternBytes(512, 9));
+    t.image.AddFile(c.tail, std::vector<uint8_t>(t.table.begin() + 1024, t.table.end()));
+    FatProgram f(t.image.Bytes());
+    OpenAfterDiskCheck(f.p, "T.DBF");
+    f.p.chooseOutputFile = [](Program& p, int) {
+      p.shell.outputPath = "A:\\OUT.DBF";
+      p.SetState(OutputCopy);
+      return OpenDataFile(p);
+    };
+    ASSERT_EQ(ExternalRepair(f.p, kExternalFromMenu), 0) << c.tail;
+    EXPECT_TRUE(StartsWith(FileThroughDos(f.p, "A:\\OUT.DBF"), t.table)) << c.tail;
+  }
 }
 
 }  // namespace

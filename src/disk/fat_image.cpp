@@ -4,8 +4,8 @@
 
 #include "program/program.h"
 #include "disk/disk_results.h"
-#include "disk/fat_packing.h"
 #include "disk/sector_io.h"
+#include "fat/fat_entry.h"
 
 namespace vornhelm {
 

@@ -11,6 +11,7 @@
 #include "disk/directory_lookup.h"
 #include "disk/external_repair_run.h"
 #include "disk/fat_image.h"
+#include "fat/fat_entry.h"
 #include "program/program.h"
 
 namespace vornhelm {
@@ -22,8 +23,6 @@ std::string Hex(const char* format, uint32_t value) {
   std::snprintf(text, sizeof text, format, static_cast<unsigned>(value));
   return text;
 }
-
-uint16_t EndOfChainMark(const Program& p) { return p.disk.geometry.fatBits == 16 ? 0xFFFF : 0x0FFF; }
 
 // Links one lost chain behind the link cluster; true when it ended in an
 // end-of-chain mark, which ends the taking.
@@ -66,7 +65,7 @@ uint32_t CloseChain(ExternalRepairRun& run, uint32_t first) {
   // A chain that runs into a free cluster or back into itself ends here.
   const uint16_t last = FatGet(p, end.last);
   if (last == 0 || end.looped || (last < p.disk.geometry.endOfChain && !IsDataCluster(p, last)))
-    FatSet(p, end.last, EndOfChainMark(p));
+    FatSet(p, end.last, FatEndOfChainMark(p.disk.geometry.fatBits));
   return end.count;
 }
 
@@ -83,11 +82,14 @@ void JoinLostClusters(ExternalRepairRun& run) {
   p.dos.DiskReset();
   p.ClearState(OutputCopy);
   if (OpenDataFile(p) != 0) return;
+  const uint32_t sizeBefore = p.file.fileSize;
   run.ShowIntroduction();
   if (p.ui.Confirm(kMessageJoinLostClusters, 16, kCentred, kConfirmYes) != kConfirmYes) return;
   LinkMatchingChains(run);
   const uint32_t clusters = CloseChain(run, p.disk.found.currentCluster);
-  SetEntrySize(p, static_cast<uint32_t>(std::min<uint64_t>(uint64_t{clusters} * run.clusterSize, 0xFFFFFFFFu)));
+  const uint32_t sizeAfter = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{clusters} * run.clusterSize, 0xFFFFFFFFu));
+  SetEntrySize(p, sizeAfter);
+  const std::string recovered = RecoveryLine(p, sizeBefore, sizeAfter);
   CloseDataFile(p);
   if (WriteBackDirectoryEntry(p) != 0) return;
   p.ui.StatusLine("Disk FAT and directory being updated. Please wait..");
@@ -96,7 +98,7 @@ void JoinLostClusters(ExternalRepairRun& run) {
   p.ClearState(DiskChecked);
   if (written != 0) return;
   p.ui.DiscardInput();
-  p.ui.MessageBox("External repair complete. Press any key to resume operations.");
+  p.ui.MessageBox("External repair complete. Press any key to resume operations.\n" + recovered);
 }
 
 }  // namespace vornhelm

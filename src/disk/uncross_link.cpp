@@ -10,6 +10,7 @@
 #include "disk/directory_lookup.h"
 #include "disk/disk_repairs.h"
 #include "disk/fat_image.h"
+#include "fat/fat_entry.h"
 #include "program/program.h"
 
 namespace vornhelm {
@@ -68,7 +69,7 @@ int CutBefore(Program& p, uint32_t first, uint32_t shared) {
     k = next;
   }
   if (!IsDataCluster(p, k)) return 1;
-  FatSet(p, k, p.disk.geometry.fatBits == 16 ? 0xFFFF : 0x0FFF);
+  FatSet(p, k, FatEndOfChainMark(p.disk.geometry.fatBits));
   return WriteFat(p);
 }
 

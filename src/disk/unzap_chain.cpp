@@ -7,6 +7,7 @@
 #include "disk/cluster_io.h"
 #include "disk/directory_lookup.h"
 #include "disk/fat_image.h"
+#include "fat/fat_entry.h"
 #include "disk/unzap_run.h"
 #include "program/program.h"
 
@@ -50,7 +51,7 @@ bool UnzapRun::AtEndMark() const {
 
 void UnzapRun::Take(uint32_t candidate) {
   FatSet(p, chainEnd, static_cast<uint16_t>(candidate));
-  FatSet(p, candidate, p.disk.geometry.fatBits == 16 ? 0xFFFF : 0x0FFF);
+  FatSet(p, candidate, FatEndOfChainMark(p.disk.geometry.fatBits));
   chainEnd = candidate;
   ++chainClusters;
 }

@@ -1,67 +1,26 @@
 #include "dos/fat_volume.h"
 
 #include <algorithm>
-#include <cctype>
 #include <ctime>
 #include <string_view>
 
 #include "dos/dos_path.h"
 #include "dos/host_drive.h"
+#include "fat/fat_entry.h"
+#include "fat/short_name.h"
 
 namespace vornhelm {
 
 namespace {
 
 constexpr uint8_t kLongNameAttributes = 0x0F;
-constexpr uint8_t kDeletedMark = 0xE5;
 
 uint32_t Le16(const uint8_t* b) { return b[0] | (b[1] << 8); }
 uint32_t Le32(const uint8_t* b) { return Le16(b) | (Le16(b + 2) << 16); }
 
 bool IsLongName(const FatVolume::Entry& e) { return (e[11] & 0x3F) == kLongNameAttributes; }
 
-// DOS refuses these in file names, besides control characters and blanks.
-constexpr std::string_view kBadNameChars = "\"*+,/:;<=>?[\\]|";
-
-bool FitPart(std::string_view part, size_t width, uint8_t* out) {
-  if (part.size() > width) return false;
-  for (size_t i = 0; i < width; ++i) {
-    if (i >= part.size()) {
-      out[i] = ' ';
-      continue;
-    }
-    const unsigned char c = static_cast<unsigned char>(part[i]);
-    if (c <= ' ' || c == 0x7F || kBadNameChars.find(static_cast<char>(c)) != std::string_view::npos)
-      return false;
-    out[i] = static_cast<uint8_t>(std::toupper(c));
-  }
-  return true;
-}
-
 }  // namespace
-
-bool MakeShortName(const std::string& name, std::array<uint8_t, 11>& out) {
-  if (name.empty() || name == "." || name == "..") return false;
-  const size_t dot = name.find('.');
-  const std::string_view base = std::string_view(name).substr(0, dot);
-  const std::string_view ext =
-      dot == std::string::npos ? std::string_view() : std::string_view(name).substr(dot + 1);
-  if (base.empty() || ext.find('.') != std::string_view::npos) return false;
-  if (!FitPart(base, 8, out.data()) || !FitPart(ext, 3, out.data() + 8)) return false;
-  if (out[0] == kDeletedMark) out[0] = 0x05;  // DOS stores a leading 0xE5 as 0x05
-  return true;
-}
-
-std::string ShortNameText(const uint8_t* entry) {
-  std::string text;
-  for (int i = 0; i < 8 && entry[i] != ' '; ++i)
-    text += static_cast<char>(i == 0 && entry[0] == 0x05 ? kDeletedMark : entry[i]);
-  if (entry[8] != ' ') {
-    text += '.';
-    for (int i = 8; i < 11 && entry[i] != ' '; ++i) text += static_cast<char>(entry[i]);
-  }
-  return text;
-}
 
 int OpenFatVolume(const std::string& hostPath, std::unique_ptr<Drive>& out, std::string& error,
                   bool readOnly) {
@@ -130,7 +89,7 @@ void FatVolume::Reset() { device_->Flush(); }
 int FatVolume::Next(uint32_t cluster, uint32_t& value) {
   value = 0;
   if (cluster > layout_.highestCluster) return kDosSectorNotFound;
-  const uint64_t offset = layout_.fatBits == 16 ? uint64_t{cluster} * 2 : uint64_t{cluster} * 3 / 2;
+  const uint64_t offset = FatEntryOffset(layout_.fatBits, cluster);
   uint8_t bytes[2];
   for (int i = 0; i < 2; ++i) {
     const uint64_t byte = offset + i;
@@ -145,23 +104,19 @@ int FatVolume::Next(uint32_t cluster, uint32_t& value) {
     }
     bytes[i] = fatCache_[byte % layout_.bytesPerSector];
   }
-  const uint32_t word = Le16(bytes);
-  if (layout_.fatBits == 16) value = word;
-  else value = (cluster & 1) ? word >> 4 : word & 0xFFF;
+  value = FatEntryInWord(static_cast<uint16_t>(Le16(bytes)), layout_.fatBits, cluster);
   return kDosOk;
 }
 
 int FatVolume::SetNext(uint32_t cluster, uint32_t value) {
   if (!layout_.IsDataCluster(cluster)) return kDosGeneralFailure;
-  const uint64_t offset = layout_.fatBits == 16 ? uint64_t{cluster} * 2 : uint64_t{cluster} * 3 / 2;
-  for (uint32_t copy = 0; copy < layout_.fatCount; ++copy) {
-    const uint64_t at = layout_.FatOffset(copy) + offset;
+  const FatCopies copies{layout_.FatOffset(0), uint64_t{layout_.sectorsPerFat} * layout_.bytesPerSector,
+                         layout_.fatCount, layout_.fatBits};
+  for (uint64_t at : FatEntryPlaces(copies, cluster)) {
     uint8_t bytes[2];
     if (!device_->ReadAt(at, bytes)) return kDosSectorNotFound;
-    uint32_t word = Le16(bytes);
-    if (layout_.fatBits == 16) word = value & 0xFFFF;
-    else if (cluster & 1) word = (word & 0x000F) | ((value & 0xFFF) << 4);
-    else word = (word & 0xF000) | (value & 0xFFF);
+    const uint16_t word = FatWordWithEntry(static_cast<uint16_t>(Le16(bytes)), layout_.fatBits,
+                                           cluster, static_cast<uint16_t>(value));
     bytes[0] = static_cast<uint8_t>(word);
     bytes[1] = static_cast<uint8_t>(word >> 8);
     if (int r = WriteBytes(at, bytes)) return r;
@@ -181,9 +136,12 @@ int FatVolume::Chain(uint32_t first, uint32_t limit, std::vector<uint32_t>& clus
     clusters.push_back(cluster);
     uint32_t next = 0;
     if (int r = Next(cluster, next)) return r;
-    if (next >= layout_.endOfChain) break;
-    // A link into a free cluster, the "reached" value or a bad cluster is damage.
-    if (next < 2 || next == layout_.badCluster) return kDosGeneralFailure;
+    // A link outside the volume (past the last cluster, or a reserved value)
+    // ends the chain as a cut does: the clusters before it stay readable, as
+    // other readers of the volume read them, and the disk repairs relink the rest.
+    if (next >= layout_.endOfChain || LinksOutsideVolume(next)) break;
+    // A link into a free cluster or a bad cluster is damage.
+    if (next == 0 || next == layout_.badCluster) return kDosGeneralFailure;
     cluster = next;
   }
   return kDosOk;
@@ -247,7 +205,7 @@ int FatVolume::Walk(uint32_t directory, const Visit& visit, uint64_t* freeSlot, 
     for (size_t off = 0; off + 32 <= block.size(); off += 32) {
       Entry entry;
       std::copy_n(block.begin() + static_cast<ptrdiff_t>(off), 32, entry.begin());
-      if (entry[0] == 0x00 || entry[0] == kDeletedMark) {
+      if (entry[0] == 0x00 || entry[0] == kDeletedEntryMark) {
         if (freeSlot && *freeSlot == 0) *freeSlot = base + off;
         if (entry[0] == 0x00) {
           if (ended) *ended = true;
@@ -420,7 +378,7 @@ int FatVolume::Delete(const DrivePath& file) {
   if (entry[11] & (kAttrDirectory | kAttrReadOnly)) return kDosAccessDenied;
   if (int r = FreeChain(Le16(&entry[26]))) return r;
   // The long-name slots in front of the entry go with it.
-  const uint8_t deleted[1] = {kDeletedMark};
+  const uint8_t deleted[1] = {kDeletedEntryMark};
   for (uint64_t slot : longName)
     if (int r = WriteBytes(slot, deleted)) return r;
   return WriteBytes(at, deleted);

@@ -13,6 +13,7 @@
 #include "dos/drive.h"
 #include "dos/fat_device.h"
 #include "dos/fat_layout.h"
+#include "fat/fat_entry.h"
 
 namespace vornhelm {
 
@@ -52,13 +53,19 @@ class FatVolume : public Drive {
   int Next(uint32_t cluster, uint32_t& value);
   int SetNext(uint32_t cluster, uint32_t value);
   // Up to `limit` clusters of the chain from `first`, stopping at its end.
-  // Fails on a damaged chain: a loop, a free, bad or out-of-range link.
+  // Fails on a damaged chain: a loop, a free or bad link. A link outside the
+  // volume ends the chain there.
   int Chain(uint32_t first, uint32_t limit, std::vector<uint32_t>& clusters);
   // Takes a free cluster, marked end of chain and zero-filled when `zero`;
   // kDosOk with 0 when the volume is full.
   int Allocate(bool zero, uint32_t& cluster);
   int FreeChain(uint32_t first);
-  uint32_t EndOfChainMark() const { return layout_.fatBits == 16 ? 0xFFFF : 0xFFF; }
+  // A FAT value that names no cluster of this volume and means nothing else:
+  // the reserved 1, a number past the last cluster or a reserved high value.
+  bool LinksOutsideVolume(uint32_t value) const {
+    return value == 1 || (value > layout_.highestCluster && value < layout_.badCluster);
+  }
+  uint32_t EndOfChainMark() const { return FatEndOfChainMark(layout_.fatBits); }
   // Bumped by every write, so that open files know when a cached chain is stale.
   uint64_t Generation() const { return generation_; }
 
@@ -83,12 +90,6 @@ class FatVolume : public Drive {
   std::vector<uint8_t> fatCache_;
   int64_t fatCacheSector_ = -1;
 };
-
-// The 11-byte directory name of a DOS file name, upper case; false when the
-// name does not fit 8.3 or holds a character DOS refuses.
-bool MakeShortName(const std::string& name, std::array<uint8_t, 11>& out);
-// "NAME.EXT" of a directory entry.
-std::string ShortNameText(const uint8_t* entry);
 
 }  // namespace vornhelm
 

@@ -247,8 +247,6 @@ TEST(FatVolume, DamagedChainsFailTheCallAndRaiseTheCriticalErrorIndicator) {
       {"loop back to the first cluster", [](FatImage& i, uint32_t f) { i.SetFat(f + 1, f); }},
       {"loop after the size", [](FatImage& i, uint32_t f) { i.SetFat(f + 3, f); }},
       {"link into a free cluster", [](FatImage& i, uint32_t f) { i.SetFat(f + 1, 0x300); }},
-      {"link beyond the last cluster",
-       [](FatImage& i, uint32_t f) { i.SetFat(f + 1, i.HighestCluster() + 1); }},
       {"link to a bad cluster", [](FatImage& i, uint32_t f) { i.SetFat(f + 1, i.BadCluster()); }},
       {"entry past the last cluster",
        [](FatImage& i, uint32_t) { i.SetFirstCluster("FILE.DAT", i.HighestCluster() + 5); }},
@@ -281,28 +279,42 @@ TEST(FatVolume, DamagedChainsFailTheCallAndRaiseTheCriticalErrorIndicator) {
 }
 
 // DOS reads a file whose chain ends before its size up to the end of the
-// chain; the repairs depend on reading what lies before the cut. Growing it
+// chain; the repairs depend on reading what lies before the cut. A link out
+// of the volume (past the last cluster, or a reserved value) ends the chain
+// as a cut does, as other readers of the volume take it. Growing such a file
 // still needs the chain's end and fails.
 TEST(FatVolume, ChainShorterThanTheSizeReadsToTheCut) {
-  FatImage image(Geometry::Floppy144());
-  const uint32_t first = image.AddFile("FILE.DAT", PatternBytes(2048, 8));
-  image.SetFat(first + 1, image.EndOfChain());
-  Mounted m(image.Bytes());
-  DosHandle h = 0;
-  ASSERT_EQ(m.dos.Open("FILE.DAT", OpenMode::kReadWrite, h), kDosOk);
-  std::vector<uint8_t> buffer(4096);
-  uint32_t got = 0;
-  ASSERT_EQ(m.dos.Read(h, buffer, got), kDosOk);
-  ASSERT_EQ(got, 1024u);
-  const std::vector<uint8_t> expected = PatternBytes(2048, 8);
-  EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + 1024, expected.begin()));
-  EXPECT_EQ(m.dos.Read(h, buffer, got), kDosOk);
-  EXPECT_EQ(got, 0u);
-  EXPECT_FALSE(m.dos.CriticalError());
-  uint32_t pos = 0, put = 0;
-  m.dos.Seek(h, 0, SeekFrom::kEnd, pos);
-  EXPECT_NE(m.dos.Write(h, buffer, put), kDosOk);
-  m.dos.Close(h);
+  struct Case {
+    const char* what;
+    uint32_t (*link)(const FatImage&);
+  } cases[] = {
+      {"end-of-chain mark", [](const FatImage& i) { return i.EndOfChain(); }},
+      {"link past the last cluster", [](const FatImage& i) { return i.HighestCluster() + 1; }},
+      {"link to a reserved value", [](const FatImage&) { return 0xFF0u; }},
+      {"link to the reserved 1", [](const FatImage&) { return 1u; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FatImage image(Geometry::Floppy144());
+    const uint32_t first = image.AddFile("FILE.DAT", PatternBytes(2048, 8));
+    image.SetFat(first + 1, c.link(image));
+    Mounted m(image.Bytes());
+    DosHandle h = 0;
+    ASSERT_EQ(m.dos.Open("FILE.DAT", OpenMode::kReadWrite, h), kDosOk);
+    std::vector<uint8_t> buffer(4096);
+    uint32_t got = 0;
+    ASSERT_EQ(m.dos.Read(h, buffer, got), kDosOk);
+    ASSERT_EQ(got, 1024u);
+    const std::vector<uint8_t> expected = PatternBytes(2048, 8);
+    EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + 1024, expected.begin()));
+    EXPECT_EQ(m.dos.Read(h, buffer, got), kDosOk);
+    EXPECT_EQ(got, 0u);
+    EXPECT_FALSE(m.dos.CriticalError());
+    uint32_t pos = 0, put = 0;
+    m.dos.Seek(h, 0, SeekFrom::kEnd, pos);
+    EXPECT_NE(m.dos.Write(h, buffer, put), kDosOk);
+    m.dos.Close(h);
+  }
 }
 
 TEST(FatVolume, RefusesFat32AndImagesWithoutAFatBootSector) {

@@ -93,17 +93,23 @@ void StoreBlockNumber(Program& p) {
   const int index = SelectedFieldIndex(p);
   const DbfHeader& h = p.file.workingHeader;
   if (index < 0 || h.recordLength == 0 || p.view.position <= h.headerLength) return;
-  if (FieldWidth(p, index) < kMemoPointerWidth) {
+  const bool binary = IsBinaryMemoPointer(p, FieldWidth(p, index));
+  if (FieldWidth(p, index) < kMemoPointerWidth && !binary) {
     p.ui.MessageBox("The memo field is too narrow to hold a block number.");
     return;
   }
+  const uint32_t width = binary ? FieldWidth(p, index) : kMemoPointerWidth;
   const uint32_t record = (p.view.position - h.headerLength - 1) / h.recordLength;
   const uint32_t recordStart = h.headerLength + 1 + record * h.recordLength;
   const uint32_t at = recordStart + FieldOffset(p, index);
   ViewState& v = p.view;
-  if (!v.Holds(at) || !v.Holds(at + kMemoPointerWidth - 1)) ViewGoTo(p, recordStart);
-  if (!v.Holds(at) || !v.Holds(at + kMemoPointerWidth - 1)) return;
-  const std::string digits = FormatMemoPointer(static_cast<uint32_t>(p.memo.currentBlock));
+  if (!v.Holds(at) || !v.Holds(at + width - 1)) ViewGoTo(p, recordStart);
+  if (!v.Holds(at) || !v.Holds(at + width - 1)) return;
+  std::string digits = FormatMemoPointer(static_cast<uint32_t>(p.memo.currentBlock));
+  if (binary) {
+    digits.assign(4, '\0');
+    PutLe32(reinterpret_cast<uint8_t*>(digits.data()), static_cast<uint32_t>(p.memo.currentBlock));
+  }
   std::copy(digits.begin(), digits.end(), v.dataBuffer.begin() + (at - v.bufferStart));
   p.SetState(BufferDirty);
   ViewRedraw(p);

@@ -161,9 +161,16 @@ uint32_t ReadMemoBlock(Program& p, int32_t block, bool raw) {
   return text;
 }
 
+bool IsBinaryMemoPointer(const Program& p, uint32_t width) {
+  return width == 4 && p.file.layout.dialect == TableDialect::kVisualFoxPro;
+}
+
 uint32_t OpenMemoFromPointer(Program& p, std::span<const uint8_t> pointer) {
   p.memo.savedBlock = p.memo.currentBlock;
-  p.memo.currentBlock = MemoPointerValue(pointer);
+  // Visual FoxPro keeps the block number in four binary bytes.
+  p.memo.currentBlock = IsBinaryMemoPointer(p, static_cast<uint32_t>(pointer.size()))
+                            ? static_cast<int32_t>(Le32(pointer.data()))
+                            : MemoPointerValue(pointer);
   return ReadMemoBlock(p, p.memo.currentBlock, false);
 }
 

@@ -27,6 +27,9 @@ uint32_t ReadMemoBlock(Program& p, int32_t block, bool raw);
 bool TryReadMemoBlock(Program& p, int32_t block, uint32_t& text);
 // Reads the memo the ten pointer characters of a memo field name.
 uint32_t OpenMemoFromPointer(Program& p, std::span<const uint8_t> pointer);
+// True when a memo field this wide holds its block number in four binary
+// bytes (Visual FoxPro) rather than ten digits.
+bool IsBinaryMemoPointer(const Program& p, uint32_t width);
 uint32_t NextMemo(Program& p);
 uint32_t PreviousMemo(Program& p);
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "memo/memo_layout.h"
+#include "memo/memo_pointer_check.h"
 #include "program/program.h"
 
 namespace vornhelm {
@@ -43,7 +44,7 @@ uint32_t HeaderBlockBytes(uint32_t blockBytes) {
 }  // namespace
 
 int MemoRepair(Program& p) {
-  if (p.file.memoFields.empty()) {
+  if (p.file.memoFields.empty() && !HasBinaryMemoFields(p)) {
     p.ui.MessageBox("File does not contain a memo field.");
     return -1;
   }

@@ -2,14 +2,25 @@
 // The state of the working data file: handles, both header copies, the field
 // table and the buffers that follow from them.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "dbf/dialect.h"
 #include "dbf/field_table.h"
 #include "dbf/header.h"
+#include "dbf/table_dialect.h"
 #include "dos/dos.h"
 
 namespace vornhelm {
+
+// What a table holds that is odd but no damage: shown as warnings.
+struct TableNotes {
+  bool noFields = false;          // a table without fields
+  bool oddTerminator = false;     // the header ends with 0x0A or 0x00
+  bool zeroDate = false;          // the last-update date is all zeros
+  bool codePageNames = false;     // field names hold letters of a code page
+  std::string missingMemoPath;    // the memo file the table names but lacks
+};
 
 struct DataFile {
   DosHandle inputHandle = 0;
@@ -24,6 +35,11 @@ struct DataFile {
   int fieldCount = -1;       // -1 while no file is open
   int fileKind = kKindNone;
   DialectLimits limits;
+  TableLayout layout;        // the dialect and descriptor layout the header names
+  // The header's bytes as read, for layouts whose parts beyond the classic
+  // ones (backlink, dBASE 7 descriptors, properties) a header write keeps.
+  std::vector<uint8_t> headerImage;
+  TableNotes notes;
   uint8_t terminatorByte = 0;  // read at the terminator position by the last load
   std::vector<uint8_t> recordBuffer;  // record length + 1 bytes once set up
   std::vector<uint8_t> blockBuffer;   // the byte editor's block buffer

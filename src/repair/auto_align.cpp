@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "diagnosis/record_tests.h"
 #include "program/program.h"
@@ -31,26 +33,67 @@ void MoveToCurrentRecordStart(Program& p) {
   ViewMove(p, int64_t{RecordStartPosition(p, RecordOfPosition(p, p.view.position))} - p.view.position);
 }
 
-// Asks whether to remove `length` bytes.
-bool ConfirmRealign(Program& p, uint32_t length) {
+// Asks whether to remove the bytes of `block`, saying first which records
+// go with them: as many as it holds whole record lengths, from the record
+// (on the header's grid) where it begins.
+bool ConfirmRealign(Program& p, const AlignBlock& block) {
   char question[80];
-  std::snprintf(question, sizeof question, " ok to re-align past %ld characters of file?", static_cast<long>(length));
-  p.ui.SetUserMessage(kSlotQuestion, question);
+  std::snprintf(question, sizeof question, " ok to re-align past %ld characters of file?",
+                static_cast<long>(block.Length()));
+  const uint32_t length = p.file.workingHeader.recordLength;
+  const uint32_t whole = length ? block.Length() / length : 0;
+  p.ui.SetUserMessage(kSlotQuestion, OverlapLine(RecordOfPosition(p, block.start), whole) + "\n" + question);
   p.ui.PushHelp(kHelpRealign);
   const int answer = p.ui.Confirm(kSlotQuestion, kCentred, kCentred, 0);
   p.ui.PopHelp();
   return answer == kConfirmYes;
 }
 
+// How many records in a row from `at` pass IsRecordValid, up to `wanted`.
+// `ended` when the data ends first (the file's end, its end mark, or the
+// end of what the view holds, which is given the benefit of the doubt).
+int ValidRun(Program& p, uint32_t at, int wanted, bool& ended) {
+  const ViewState& v = p.view;
+  const uint32_t length = p.file.workingHeader.recordLength;
+  ended = false;
+  for (int k = 0; k < wanted; ++k) {
+    const uint64_t record = at + uint64_t{length} * static_cast<uint64_t>(k);
+    const uint64_t last = record + length - 1;
+    if (record > p.file.fileSize || !v.Holds(static_cast<uint32_t>(record)) ||
+        v.dataBuffer[record - v.bufferStart] == kEofMark || last >= v.bufferEnd) {
+      ended = true;
+      return k;
+    }
+    if (IsRecordValid(p, v.dataBuffer.data() + (record - v.bufferStart)) != 0) return k;
+  }
+  return wanted;
+}
+
 }  // namespace
+
+std::string OverlapLine(uint32_t first, uint32_t records) {
+  const std::string number = std::to_string(first);
+  if (records == 0) return "The bytes to remove lie in record " + number + "; no record goes with them.";
+  if (records == 1) return "The bytes to remove take record " + number + " with them.";
+  return "The bytes to remove take records " + number + " to " + std::to_string(first + records - 1) + " with them.";
+}
 
 AlignSearchEnd AlignSearch(Program& p) {
   const bool wasFrozen = p.State(ViewerFrozen);
   p.SetState(ViewerFrozen);
   p.OptionFlags |= kOptAutoAlign;
   AlignSearchEnd end = AlignSearchEnd::kFound;
+  // A record that passes by chance (a numeric field of digits and blanks)
+  // is no record start: a position counts where several records in a row
+  // pass, the first lone one only when no such position is found.
+  std::optional<uint32_t> lone;
+  bool stopped = false;
   for (uint32_t steps = 0;;) {
-    if (IsRecordValid(p, CurrentRecordBytes(p)) == 0) break;
+    if (IsRecordValid(p, CurrentRecordBytes(p)) == 0) {
+      bool ended = false;
+      if (ValidRun(p, p.view.position, kAlignRunRecords, ended) == kAlignRunRecords || ended) break;
+      if (!lone) lone = p.view.position;
+    }
     if (ViewMove(p, 1) != 0) {
       end = AlignSearchEnd::kEndOfFile;
       break;
@@ -58,9 +101,14 @@ AlignSearchEnd AlignSearch(Program& p) {
     const bool key = p.ui.KeyWaiting();
     if (steps++ >= kAlignSearchPositions - 1 || key) {
       if (key) p.ui.ReadKey();
+      stopped = key;
       end = AlignSearchEnd::kAborted;
       break;
     }
+  }
+  if (end != AlignSearchEnd::kFound && lone && !stopped) {
+    ViewMove(p, int64_t{*lone} - p.view.position);
+    end = AlignSearchEnd::kFound;
   }
   p.OptionFlags &= ~kOptAutoAlign;
   if (!wasFrozen) p.ClearState(ViewerFrozen);
@@ -70,7 +118,7 @@ AlignSearchEnd AlignSearch(Program& p) {
 bool ManualSlide(Program& p) {
   p.ui.StatusLine("arrow keys to slide, CR to end");
   for (;;) {
-    switch (p.ui.ReadKey()) {
+    switch (p.ui.WaitEvent()) {  // F1 shows help, and the slide goes on
       case kKeyLeft:
         ViewMove(p, -1);
         ShowFormRecord(p);
@@ -149,7 +197,7 @@ int AutoAlign(Program& p) {
     return 0;
   }
   p.SetState(Realigned);
-  if (!ConfirmRealign(p, block.Length())) {
+  if (!ConfirmRealign(p, block)) {
     ViewMove(p, int64_t{origin} - p.view.position);
     p.ui.StatusLine("");
     removeForm();

@@ -4,6 +4,7 @@
 // IsRecordValid, a manual slide with the arrow keys, and the removal of the
 // bytes between the expected and the accepted record start.
 #include <cstdint>
+#include <string>
 
 namespace vornhelm {
 
@@ -11,6 +12,8 @@ struct Program;
 
 // The search tests at most this many positions from its origin.
 constexpr uint32_t kAlignSearchPositions = 8004;
+// Records in a row that must pass for the search to stop at a position.
+constexpr int kAlignRunRecords = 3;
 constexpr int kHelpRealign = 0xC001;
 
 enum class AlignSearchEnd { kFound, kEndOfFile, kAborted };
@@ -24,9 +27,16 @@ enum class AlignSearchEnd { kFound, kEndOfFile, kAborted };
 int AutoAlign(Program& p);
 
 // The search from the current position, one byte at a time, without drawing
-// per step; a waiting key stops it (and is consumed). The view stands where
-// it stopped.
+// per step, for a position where kAlignRunRecords records in a row pass
+// (fewer where the data ends); failing that, the first position where one
+// record passes. A waiting key stops it (and is consumed). The view stands
+// where it stopped.
 AlignSearchEnd AlignSearch(Program& p);
+
+// The line said before the re-alignment question: the bytes to remove begin
+// in record `first` (on the header's grid) and hold `records` whole record
+// lengths, the records that go with them.
+std::string OverlapLine(uint32_t first, uint32_t records);
 
 // The manual slide: Left and Right move the view one byte, Enter ends it
 // (true), Esc cancels (false). Other keys and mouse events are ignored.

@@ -59,7 +59,8 @@ TEST(AutoAlign, RemovesInsertedBytesInFrontOfARecord) {
   EXPECT_TRUE(a.t.p.State(Realigned));
   EXPECT_FALSE(a.t.p.State(BytesDeleted | BufferDirty | BlockMarked));
   EXPECT_EQ(a.t.p.file.fileSize, Sound().size());
-  EXPECT_NE(std::find(a.t.ui.log.begin(), a.t.ui.log.end(), "slot -3:  ok to re-align past 7 characters of file?"),
+  EXPECT_NE(std::find(a.t.ui.log.begin(), a.t.ui.log.end(), "slot -3: The bytes to remove lie in record 10; no record goes with them.\n"
+                      " ok to re-align past 7 characters of file?"),
             a.t.ui.log.end());
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,20 @@ enum BuildCommand : int {
   kTakeBack = 4,
   kFinish = 5,
   kShowScreen = 6,
+  // Keys of the bar without items of their own: the record start moved by
+  // the old header's record length, or by a field descriptor.
+  kBackRecord = 7,
+  kForwardRecord = 8,
+  kBackDescriptor = 9,
+  kForwardDescriptor = 10,
   kEscaped = -1,
 };
+
+constexpr int kMostFields = 1024;  // the widest dialect's field limit
+
+// One more line under the guidance: the keys that slide the start (the
+// window's inside is 72 columns wide).
+const std::string kKeysLine = " Left/Right slide a byte, Ctrl+Left/Right a field, PgUp/PgDn a record.";
 
 const std::vector<std::string> kGuidance{
     " The beginning of the file is displayed above.  To start building a",
@@ -63,9 +76,15 @@ class Construction {
     for (;;) {
       Pass();
       const int command = RunOnce(menu);
+      // The record start is fixed from the first field on.
+      if (started_ && IsMove(command)) continue;
       switch (command) {
         case kBack: MoveStart(-1); continue;
         case kForward: MoveStart(1); continue;
+        case kBackRecord: MoveStart(-static_cast<int64_t>(OldRecordLength())); continue;
+        case kForwardRecord: MoveStart(OldRecordLength()); continue;
+        case kBackDescriptor: MoveByDescriptors(-1); continue;
+        case kForwardDescriptor: MoveByDescriptors(1); continue;
         case kShowScreen: ShowMainScreen(); continue;
         case kStartField:
           if (!started_) {
@@ -77,12 +96,18 @@ class Construction {
           break;
         case kTakeBack: TakeBack(); break;
         case kFinish: Finish(); return kBuildFinished;
-        case kEscaped:
-          if (p_.ui.Confirm(kMessageAbandon, kCentred, kCentred, 0) == kConfirmYes) return kBuildAbandoned;
+        case kEscaped: {
+          // The question stands alone on the screen, with help of its own.
+          CloseGuidance();
+          p_.ui.PushHelp(kHelpAbandon);
+          const int answer = p_.ui.Confirm(kMessageAbandon, kCentred, kCentred, 0);
+          p_.ui.PopHelp();
+          if (answer == kConfirmYes) return kBuildAbandoned;
           break;
+        }
         default: break;
       }
-      p_.file.workingHeader.headerLength = ConstructedHeaderLength(p_.file.fileKind, n_ - 1);
+      p_.file.workingHeader.headerLength = ConstructedHeaderLength(p_.file.fileKind, n_ - 1, p_.file.layout.dialect);
     }
   }
 
@@ -112,7 +137,10 @@ class Construction {
       ViewShowRecord(p_, *v.recordForm, record, record ? v.bufferEnd - start_ : 0);
     }
     if (!guidanceShown_) {
-      guidance_ = p_.ui.OpenTextWindow(13, 3, 10, 74, kGuidance, true);
+      std::vector<std::string> lines = kGuidance;
+      lines.emplace_back();
+      lines.push_back(kKeysLine);
+      guidance_ = p_.ui.OpenTextWindow(13, 3, 10, 74, lines, true);
       guidanceShown_ = true;
     }
   }
@@ -131,15 +159,48 @@ class Construction {
     return chosen;
   }
 
-  void MoveStart(int step) {
+  static bool IsMove(int command) {
+    return command == kBack || command == kForward || (command >= kBackRecord && command <= kForwardDescriptor);
+  }
+
+  // A step the data loaded cannot take stops at its edge, with the edge's
+  // status; a step of 0 (no record length known) says so.
+  void MoveStart(int64_t step) {
     ViewState& v = View();
-    if (step < 0 && start_ <= v.bufferStart) {
+    if (step == 0) {
+      p_.ui.StatusLine("no record length in the old header");
+    } else if (step < 0 && start_ <= v.bufferStart) {
       p_.ui.StatusLine("at beginning of file");
     } else if (step > 0 && start_ + 1 >= v.bufferEnd) {
       p_.ui.StatusLine("at end of header");
     } else {
-      start_ = static_cast<uint32_t>(start_ + step);
+      start_ = static_cast<uint32_t>(std::clamp<int64_t>(int64_t{start_} + step, v.bufferStart, v.bufferEnd - 1));
     }
+  }
+
+  // To the next (or the previous) place where a header of whole field
+  // descriptors of the kind chosen would end, whose byte can begin a record
+  // (a blank or an asterisk): over an old header in a key or two.
+  void MoveByDescriptors(int direction) {
+    const ViewState& v = View();
+    std::optional<uint32_t> found;
+    for (int fields = 0; fields < kMostFields; ++fields) {
+      const uint32_t at = ConstructedHeaderLength(p_.file.fileKind, fields) + 1u;  // after the header
+      if (at >= v.bufferEnd || (direction < 0 && at >= start_)) break;
+      if (at < v.bufferStart || (direction > 0 && at <= start_)) continue;
+      const uint8_t byte = v.dataBuffer[at - v.bufferStart];
+      if (byte != ' ' && byte != '*') continue;
+      found = at;
+      if (direction > 0) break;  // backwards the last one before the start wins
+    }
+    if (found) start_ = *found;
+    else p_.ui.StatusLine(direction < 0 ? "at beginning of file" : "at end of header");
+  }
+
+  // The record length the header held before construction, when it can be one.
+  uint32_t OldRecordLength() {
+    const uint32_t length = p_.file.fileHeader.recordLength;
+    return length >= 2 && length < View().bufferEnd - View().bufferStart ? length : 0;
   }
 
   void ShowMainScreen() {
@@ -157,6 +218,11 @@ class Construction {
     std::vector<std::string> types{"C - Character", "N - Numeric  ", "L - Logical  ", "F - Float    ",
                                    "M - Memo     ", "D - Date     "};
     if (p_.file.workingHeader.version == kVersionFoxProMemo) types.emplace_back("G - General  ");
+    // The binary types of today's dialects, each of its fixed width.
+    if (p_.file.layout.dialect == TableDialect::kVisualFoxPro)
+      types.insert(types.end(), {"G - General  ", "I - Integer  ", "B - Double   ", "Y - Currency ", "T - DateTime "});
+    if (p_.file.layout.dialect == TableDialect::kDbase7)
+      types.insert(types.end(), {"I - Integer  ", "+ - Autoinc  ", "O - Double   ", "@ - Timestamp"});
     p_.ui.StatusLine("Select field type with mouse, or highlight and press Enter");
     PickListSpec spec;
     spec.width = 19;
@@ -176,8 +242,15 @@ class Construction {
     switch (letter) {
       case 'D': Fixed(d, 'D', 8); break;
       case 'L': Fixed(d, 'L', 1); break;
-      case 'M': Fixed(d, 'M', 10); break;
-      case 'G': Fixed(d, 'G', 10); break;
+      case 'M': Fixed(d, 'M', p_.file.layout.dialect == TableDialect::kVisualFoxPro ? 4 : 10); break;
+      case 'G': Fixed(d, 'G', p_.file.layout.dialect == TableDialect::kVisualFoxPro ? 4 : 10); break;
+      case 'I':
+      case '+': Fixed(d, letter, 4); break;
+      case 'B':
+      case 'Y':
+      case 'T':
+      case 'O':
+      case '@': Fixed(d, letter, 8); break;
       case 'N':
       case 'F':
         d.SetType(static_cast<uint8_t>(letter));
@@ -234,7 +307,7 @@ class Construction {
     h = DbfHeader{};
     h.version = version;
     SetToday(h);
-    h.headerLength = ConstructedHeaderLength(p_.file.fileKind, n_);
+    h.headerLength = ConstructedHeaderLength(p_.file.fileKind, n_, p_.file.layout.dialect);
     h.recordLength = static_cast<uint16_t>(recordLength_);
     p_.file.fieldCount = n_;
     ++p_.file.fieldGeneration;

@@ -14,6 +14,7 @@ constexpr int kBuildAbandoned = 27;
 constexpr int kBuildMenuMissing = 234;
 
 constexpr int kHelpConstruction = 0xC02A;
+constexpr int kHelpAbandon = 0xC075;
 constexpr int kHelpFieldName = 0xC016;
 
 int BuildHeader(Program& p);

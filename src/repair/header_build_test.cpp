@@ -72,8 +72,8 @@ TEST_F(Construction, BuildsTheLayoutOverTheRawData) {
 
 TEST_F(Construction, TheGuidanceShowsOnceAndTheRecordFormFollowsTheStart) {
   Open(LayoutTable(2));
-  // Forward twice, back once: the record form shows the data from byte 2.
-  Keys({kKeyEnter, 'F', 'F', 'B', kKeyEscape, 'Y'});
+  // Right twice, Left once: the record form shows the data from byte 2.
+  Keys({kKeyEnter, kKeyRight, kKeyRight, kKeyLeft, kKeyEscape, 'Y'});
   EXPECT_EQ(BuildHeader(f.p()), kBuildAbandoned);
   EXPECT_NE(f.ScreenAt(1).find("The beginning of the file is displayed above."), std::string::npos);
   EXPECT_EQ(f.ScreenAt(2).find("The beginning of the file is displayed above."), std::string::npos);
@@ -84,9 +84,37 @@ TEST_F(Construction, TheGuidanceShowsOnceAndTheRecordFormFollowsTheStart) {
   EXPECT_EQ(f.kit().HelpDepth(), 0u);
 }
 
+// Ctrl+Right jumps over the old header to where a header of whole
+// descriptors ends at a record's deletion flag, PgDn moves by the old
+// header's record length, Ctrl+Left back to the header's end; Enter on the
+// bar starts a field rather than moving the start.
+TEST_F(Construction, TheKeysOfTheBarMoveTheStartByHeaderAndByRecord) {
+  Open(LayoutTable(3));
+  Keys({kKeyEnter, kKeyCtrlRight, kKeyPageDown, kKeyCtrlLeft, kKeyEscape, 'Y'});
+  EXPECT_EQ(BuildHeader(f.p()), kBuildAbandoned);
+  auto field1 = [&](size_t event) {
+    const std::string screen = f.ScreenAt(event);
+    const size_t at = screen.find("FIELD1");
+    return at == std::string::npos ? std::string() : screen.substr(at, screen.find('\n', at) - at);
+  };
+  EXPECT_NE(field1(2).find(LayoutName(1)), std::string::npos) << field1(2);
+  EXPECT_NE(field1(3).find(LayoutName(2)), std::string::npos) << field1(3);
+  EXPECT_NE(field1(4).find(LayoutName(1)), std::string::npos) << field1(4);
+
+  ShellFixture g;
+  g.Put("T.DBF", LayoutTable(3));
+  g.Start();
+  g.p().shell.inputFileName = "T.DBF";
+  g.Command(12);
+  for (int key : std::vector<int>{kKeyEnter, kKeyCtrlRight, kKeyEnter, kKeyEscape, kKeyEscape, kKeyEscape, 'Y'})
+    g.term.Key(key);  // the type list and the name escaped, then the construction
+  EXPECT_EQ(BuildHeader(g.p()), kBuildAbandoned);
+  EXPECT_NE(g.ScreenAt(3).find("C - Character"), std::string::npos) << g.ScreenAt(3);  // the type list
+}
+
 TEST_F(Construction, BackAtTheFirstByteAndTakeBackWithoutFields) {
   Open(LayoutTable(2));
-  Keys({kKeyEnter, 'B', 'T', 'N'});
+  Keys({kKeyEnter, 'L', 'T', 'N'});
   EXPECT_EQ(BuildHeader(f.p()), kBuildFinished);
   EXPECT_NE(f.ScreenAt(2).find("at beginning of file"), std::string::npos);
   // Finish without a field: a header of no fields, marked valid.
@@ -98,9 +126,10 @@ TEST_F(Construction, BackAtTheFirstByteAndTakeBackWithoutFields) {
 
 TEST_F(Construction, TakeBackDropsTheLastFieldAndFreezesTheStart) {
   Open(LayoutTable(2));
-  // A date field, then a logical one taken back, then Back is disabled.
-  Keys({kKeyEnter, 'D', kKeyDown, kKeyDown, kKeyDown, kKeyDown, kKeyDown, kKeyEnter, kKeyEnter,
-        'D', kKeyDown, kKeyDown, kKeyEnter, kKeyEnter, 'T', 'B', 'N'});
+  // A date field, then a logical one taken back, then the start is fixed:
+  // neither the item nor the key moves it.
+  Keys({kKeyEnter, 'F', kKeyDown, kKeyDown, kKeyDown, kKeyDown, kKeyDown, kKeyEnter, kKeyEnter,
+        'F', kKeyDown, kKeyDown, kKeyEnter, kKeyEnter, 'T', 'L', kKeyLeft, 'N'});
   EXPECT_EQ(BuildHeader(f.p()), kBuildFinished);
   EXPECT_EQ(Fields(f.p()), (std::vector<Built>{{"FIELD1", 'D', 8, 0}}));
   EXPECT_EQ(f.p().file.workingHeader.recordLength, 9);
@@ -117,7 +146,7 @@ TEST_F(Construction, EscapedVersionListAbandons) {
 
 TEST_F(Construction, DecimalsAreAskedAgainUntilTheyFit) {
   Open(LayoutTable(2));
-  std::vector<int> keys{kKeyEnter, 'D', kKeyDown, kKeyEnter};
+  std::vector<int> keys{kKeyEnter, 'F', kKeyDown, kKeyEnter};
   for (int i = 0; i < 4; ++i) keys.push_back(kKeyUp);
   for (int i = 0; i < 64; ++i) keys.push_back(kKeyLeft);
   for (int i = 0; i < 3; ++i) keys.push_back(kKeyRight);

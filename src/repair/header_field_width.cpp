@@ -92,7 +92,11 @@ int ChooseFieldWidth(Program& p, uint32_t recordStart, char letter, int field) {
   std::vector<uint8_t> loaded;
   if (v.Holds(fieldStart))
     loaded.assign(v.dataBuffer.begin() + (fieldStart - v.bufferStart), v.dataBuffer.begin() + (v.bufferEnd - v.bufferStart));
-  const std::optional<uint32_t> suggestion = SuggestFieldWidth(loaded, letter);
+  std::optional<uint32_t> suggestion = SuggestFieldWidth(loaded, letter);
+  if (suggestion && v.Holds(recordStart)) {
+    const std::span<const uint8_t> record(v.dataBuffer.data() + (recordStart - v.bufferStart), v.bufferEnd - recordStart);
+    suggestion = WidthBeforeNextRecord(record, p.file.workingHeader.recordLength, *suggestion);
+  }
   const bool suggested = suggestion && *suggestion <= static_cast<uint32_t>(kWidestField);
   loaded.resize(std::min<size_t>(loaded.size(), kShownBytes));
   WidthWindow width(kit, window, loaded);

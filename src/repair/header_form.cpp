@@ -51,7 +51,7 @@ std::string DateText(const DbfHeader& h) {
 }
 
 std::string VersionText(Program& p) {
-  const int message = InitialVersionMessage(p.file.fileKind, p.file.workingHeader.version);
+  const int message = InitialVersionMessage(p.file.fileKind, p.file.workingHeader.version, p.file.layout.dialect);
   return message ? p.kit->AppMessage(message) : std::string();
 }
 
@@ -103,7 +103,7 @@ class Cells {
 
   int Version(FieldCall& call) {
     if (call.callCode == kCallAbandon) return 1;
-    const int current = InitialVersionMessage(p_.file.fileKind, p_.file.workingHeader.version);
+    const int current = InitialVersionMessage(p_.file.fileKind, p_.file.workingHeader.version, p_.file.layout.dialect);
     const VersionEntry* entry = RunVersionList(p_, true, current);
     if (!entry) return 1;
     ApplyVersionEntry(p_, *entry);
@@ -158,7 +158,7 @@ class Cells {
     const int before = f.fieldCount;
     f.fieldCount = static_cast<int>(value);
     f.workingHeader.headerLength =
-        dbase2 ? kDbase2HeaderLength : ConstructedHeaderLength(f.fileKind, f.fieldCount);
+        dbase2 ? kDbase2HeaderLength : ConstructedHeaderLength(f.fileKind, f.fieldCount, f.layout.dialect);
     // Every counted field needs a descriptor the table can show and the
     // header write can put out.
     for (int i = 1; i <= f.fieldCount; ++i) {

@@ -28,6 +28,28 @@ std::optional<uint32_t> SuggestFieldWidth(std::span<const uint8_t> data, char le
   return static_cast<uint32_t>(i);
 }
 
+namespace {
+
+// Whether every record after the first, at `length` bytes each, begins with
+// a deletion flag in `data`; the end-of-file mark may close the data.
+bool FlagsEvery(std::span<const uint8_t> data, uint32_t length) {
+  if (length == 0 || data.size() <= length) return false;
+  for (size_t at = length; at < data.size(); at += length) {
+    const uint8_t b = data[at];
+    const bool endMark = b == kEofMark && at + 1 == data.size();
+    if (b != ' ' && b != '*' && !endMark) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+uint32_t WidthBeforeNextRecord(std::span<const uint8_t> fromRecordStart, uint32_t fieldOffset, uint32_t width) {
+  if (width < 2) return width;
+  const uint32_t proposed = fieldOffset + width;
+  return FlagsEvery(fromRecordStart, proposed - 1) && !FlagsEvery(fromRecordStart, proposed) ? width - 1 : width;
+}
+
 std::string ConstructionDecimalsError(int decimals, int width) {
   if (decimals < 0) return "ERROR: Number entered cannot be negative.";
   if (decimals > width - 2) return "ERROR: decimal place cannot be larger than field width - 2.";

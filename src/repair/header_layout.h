@@ -17,6 +17,15 @@ struct DbfHeader;
 // spaces. None when the data ends before the rule finds its byte.
 std::optional<uint32_t> SuggestFieldWidth(std::span<const uint8_t> data, char letter);
 
+// A proposed width can take in the next record's deletion flag: a last
+// field padded with blanks runs on into the blank flag that follows it.
+// `fromRecordStart` is the data from the first record's deletion flag, the
+// field begins `fieldOffset` bytes into it. When a record one byte shorter
+// than the proposal puts a deletion flag (blank or asterisk) at the start of
+// every following record the data shows, and the proposal does not, the
+// width is one less; else it stays.
+uint32_t WidthBeforeNextRecord(std::span<const uint8_t> fromRecordStart, uint32_t fieldOffset, uint32_t width);
+
 // The decimals check of construction; empty when `decimals` is acceptable.
 std::string ConstructionDecimalsError(int decimals, int width);
 // The header editor's checks; empty when the value is acceptable.

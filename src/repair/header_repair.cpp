@@ -10,6 +10,7 @@
 #include "dos/dos_path.h"
 #include "program/program.h"
 #include "repair/auto_align.h"
+#include "repair/donor_list.h"
 #include "repair/header_build.h"
 #include "viewer/view_window.h"
 
@@ -61,6 +62,8 @@ int LoadDonor(Program& p) {
   std::string name;
   p.ui.PushHelp(kHelpDonorName);
   const int typed = p.ui.InputLine(kMessageDonorName, name, kDonorNameLength, kEditUpperCase | kEditFileNameChars);
+  // Enter on an empty line lists the tables to choose from.
+  if (typed == 0 && name.empty()) name = PickDonorFromList(p);
   p.ui.PopHelp();
   if (typed != 0 || name.empty()) return kHeaderSourceCancelled;
   DosHandle donor = 0;

@@ -61,6 +61,31 @@ TEST_F(Repair, FromADonorGivesTheRecordsBack) {
   EXPECT_EQ(f.p().file.workingHeader.recordCount, 50u);
 }
 
+// A Visual FoxPro donor gives its layout, backlink and all, to the copy.
+TEST_F(Repair, FromAVisualFoxProDonorKeepsItsLayout) {
+  const uint16_t withBacklink = kLayoutHeaderLength + 263;
+  auto visualFoxPro = [withBacklink](int count, int first) {
+    std::vector<uint8_t> table = LayoutTable(count, first, withBacklink);
+    table[0] = 0x30;
+    const std::string backlink = "SHOP.DBC";
+    std::copy(backlink.begin(), backlink.end(), table.begin() + kLayoutHeaderLength);
+    return table;
+  };
+  std::vector<uint8_t> table = visualFoxPro(50, 1);
+  WreckHeader(table);
+  Open(table);
+  f.Put("DONOR.DBF", visualFoxPro(5, 100));
+  Type("OUT.DBF");
+  f.term.Key('Y');
+  Type("DONOR.DBF");
+  f.term.Key(kKeyEnter);  // the donor header has no errors
+  AcceptTheRest();
+  f.Command(kHeaderRepairCommand);
+  EXPECT_EQ(f.term.Remaining(), 0u);
+  EXPECT_EQ(f.Bytes("OUT.DBF"), visualFoxPro(50, 1));
+  EXPECT_EQ(f.p().file.layout.dialect, TableDialect::kVisualFoxPro);
+}
+
 TEST_F(Repair, AnOldHeaderLongerThanTheDonorsIsCutAway) {
   std::vector<uint8_t> table = LayoutTable(50, 1, kLayoutHeaderLength + 64);
   WreckHeader(table);
@@ -96,6 +121,51 @@ TEST_F(Repair, ByConstructionOverTheRawData) {
   ASSERT_EQ(out.size(), sound.size());
   for (size_t i : {1, 2, 3}) out[i] = sound[i];  // dated today
   EXPECT_EQ(out, sound);
+  EXPECT_EQ(f.Bytes("T.DBF"), damaged);
+}
+
+// Six fields under a header that is garbage from its first byte to its
+// last: the start placed with one key, each field with its type's letter and
+// the proposals taken (the last field's stops before the next record's
+// deletion flag), in fewer than 30 keys from the version list to Finish;
+// every record comes back.
+TEST_F(Repair, ASixFieldHeaderIsBuiltInFewerThanThirtyKeys) {
+  TableBuilder builder;
+  builder.Field("NAME", 'C', 12).Field("CODE", 'C', 6).Field("WHEN", 'D', 8).Field("PAID", 'L', 1)
+      .Field("QTY", 'N', 6).Field("CITY", 'C', 10);
+  for (int k = 1; k <= 30; ++k)
+    builder.Row({"Name" + std::to_string(k), "AB" + std::to_string(k % 10), "202401" + std::to_string(10 + k % 19),
+                 k % 2 ? "T" : "F", std::to_string(k * 7), k % 3 ? "Paris" : "Oslo"});
+  const std::vector<uint8_t> sound = builder.Build();
+  constexpr size_t kHeader = 32 * 6 + 33, kLength = 1 + 12 + 6 + 8 + 1 + 6 + 10;
+  std::vector<uint8_t> table = sound;
+  for (size_t i = 0; i < kHeader; ++i) table[i] = static_cast<uint8_t>(0xB0 + i % 37);
+  Open(table);
+  Type("OUT.DBF");
+  f.term.Key('N');  // no donor: build
+  const std::vector<int> building = {
+      kKeyEnter,                                        // the version: dBASE III
+      kKeyCtrlRight,                                    // over the old header
+      kKeyEnter, kKeyEnter, kKeyEnter, kKeyEnter,       // C, its width, its name
+      kKeyEnter, kKeyEnter, kKeyEnter, kKeyEnter,       // C
+      kKeyEnter, 'd', kKeyEnter, kKeyEnter,             // D (width 8), name
+      kKeyEnter, 'l', kKeyEnter, kKeyEnter,             // L (width 1), name
+      kKeyEnter, 'n', kKeyEnter, kKeyEnter, kKeyEnter, kKeyEnter,  // N, width, no decimals, name
+      kKeyEnter, kKeyEnter, kKeyEnter, kKeyEnter,       // C, the last
+      'N',                                              // Finish
+  };
+  EXPECT_LT(building.size(), 30u);
+  Keys(building);
+  AcceptTheRest();
+  f.Command(kHeaderRepairCommand);
+  EXPECT_EQ(f.term.Remaining(), 0u);
+  const std::vector<uint8_t> out = f.Bytes("OUT.DBF");
+  ASSERT_EQ(out.size(), sound.size());
+  EXPECT_EQ(std::vector<uint8_t>(out.begin() + kHeader, out.end()), std::vector<uint8_t>(sound.begin() + kHeader, sound.end()));
+  const DbfHeader& h = f.p().file.workingHeader;
+  EXPECT_EQ(h.headerLength, kHeader);
+  EXPECT_EQ(h.recordLength, kLength);
+  EXPECT_EQ(h.recordCount, 30u);
   EXPECT_EQ(f.Bytes("T.DBF"), damaged);
 }
 

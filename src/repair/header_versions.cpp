@@ -10,7 +10,7 @@ namespace vornhelm {
 namespace {
 
 // The order in which a chosen text is matched against the entries.
-constexpr std::array<int, 11> kMatchOrder{414, 415, 357, 416, 358, 362, 363, 417, 359, 418, 360};
+constexpr std::array<int, 14> kMatchOrder{414, 415, 357, 416, 358, 362, 363, 417, 359, 418, 360, 470, 471, 472};
 
 const VersionEntry* EntryByMessage(int message) {
   for (const VersionEntry& e : kVersionEntries)
@@ -35,8 +35,10 @@ const VersionEntry* EntryForText(const std::string& chosen, const std::vector<st
   return nullptr;
 }
 
-int InitialVersionMessage(int kind, uint8_t version) {
+int InitialVersionMessage(int kind, uint8_t version, TableDialect dialect) {
   const bool memo = version & kVersionMemoBit;
+  if (dialect == TableDialect::kVisualFoxPro) return 470;
+  if (dialect == TableDialect::kDbase7) return memo ? 472 : 471;
   switch (kind) {
     case kKindDbase2: return 414;
     case kKindTwoByteEnd: return memo ? 357 : 415;
@@ -52,6 +54,14 @@ void ApplyVersionEntry(Program& p, const VersionEntry& entry) {
   p.file.fileKind = entry.kind;
   p.file.limits = LimitsFor(p.OptionFlags, entry.version);
   if (entry.kind == kKindDbase2) p.file.workingHeader.headerLength = kDbase2HeaderLength;
+  if (p.file.layout.dialect != entry.dialect) {
+    // Another layout: nothing of the bytes read in the old one is kept.
+    p.file.layout = LayoutForDialect(entry.dialect);
+    p.file.headerImage.clear();
+    p.file.fields.dialect = entry.dialect;
+    ++p.file.fieldGeneration;
+  }
+  if (entry.dialect != TableDialect::kClassic) p.file.limits = LimitsForLayout(p.file.layout, p.OptionFlags, entry.version);
   p.SetState(HeaderDirty);
 }
 
@@ -81,8 +91,25 @@ int ChooseVersion(Program& p) {
   return 0;
 }
 
-uint16_t ConstructedHeaderLength(int kind, int fields) {
+uint16_t ConstructedHeaderLength(int kind, int fields, TableDialect dialect) {
+  switch (dialect) {
+    case TableDialect::kVisualFoxPro: return static_cast<uint16_t>(32 * fields + 32 + 1 + kBacklinkSize);
+    case TableDialect::kDbase7: return static_cast<uint16_t>(kDbase7DescriptorSize * fields + kDbase7HeaderSize + 1);
+    case TableDialect::kClassic:
+    case TableDialect::kDbase4Family: break;
+  }
   return static_cast<uint16_t>(32 * fields + 32 + (kind == kKindTwoByteEnd ? 2 : 1));
+}
+
+TableLayout LayoutForDialect(TableDialect dialect) {
+  TableLayout layout;
+  layout.dialect = dialect;
+  layout.scanned = dialect != TableDialect::kClassic;
+  if (dialect == TableDialect::kDbase7) {
+    layout.descriptorStart = kDbase7HeaderSize;
+    layout.descriptorSize = kDbase7DescriptorSize;
+  }
+  return layout;
 }
 
 }  // namespace vornhelm

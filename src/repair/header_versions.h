@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "dbf/table_dialect.h"
+
 namespace vornhelm {
 
 struct Program;
@@ -15,14 +17,17 @@ struct VersionEntry {
   int message;      // application message naming the entry
   uint8_t version;  // version byte
   int kind;         // FileKind
+  TableDialect dialect = TableDialect::kClassic;  // the layout the header is written in
 };
 
 // In the order the list shows them; the dBASE II entry comes last and is
-// left out while a header is being built.
-inline constexpr std::array<VersionEntry, 11> kVersionEntries{{
+// left out while a header is being built. Visual FoxPro headers carry the
+// backlink, dBASE 7 headers the 68-byte record and 48-byte descriptors.
+inline constexpr std::array<VersionEntry, 14> kVersionEntries{{
     {362, 0x03, 13}, {363, 0x83, 13}, {417, 0x03, 11}, {359, 0x8B, 11},
     {418, 0x03, 245}, {360, 0xF5, 245}, {415, 0x03, 3}, {357, 0x83, 3},
-    {416, 0x03, 13}, {358, 0x83, 13}, {414, 0x02, 2},
+    {416, 0x03, 13}, {358, 0x83, 13}, {470, 0x30, 13, TableDialect::kVisualFoxPro},
+    {471, 0x04, 13, TableDialect::kDbase7}, {472, 0x8C, 13, TableDialect::kDbase7}, {414, 0x02, 2},
 }};
 constexpr int kDbase2EntryMessage = 414;
 
@@ -40,10 +45,11 @@ const VersionEntry* EntryForText(const std::string& chosen, const std::vector<st
 
 // The entry the header editor's list starts on for a file kind and version
 // byte; 0 when none fits.
-int InitialVersionMessage(int kind, uint8_t version);
+int InitialVersionMessage(int kind, uint8_t version, TableDialect dialect = TableDialect::kClassic);
 
 // Puts an entry into the working header: version byte, file kind (and its
-// limits), the fixed 521-byte header of dBASE II; marks the header changed.
+// limits), the fixed 521-byte header of dBASE II, the layout of its
+// dialect; marks the header changed.
 void ApplyVersionEntry(Program& p, const VersionEntry& entry);
 
 // The version list, starting on the entry of `initialMessage`; the entry
@@ -55,7 +61,11 @@ const VersionEntry* RunVersionList(Program& p, bool withDbase2, int initialMessa
 int ChooseVersion(Program& p);
 
 // The header length of `fields` descriptors for a file kind: 32 bytes,
-// the descriptors and the end mark (two bytes for kind 3).
-uint16_t ConstructedHeaderLength(int kind, int fields);
+// the descriptors and the end mark (two bytes for kind 3); Visual FoxPro adds
+// its backlink, dBASE 7 has a 68-byte record and 48-byte descriptors.
+uint16_t ConstructedHeaderLength(int kind, int fields, TableDialect dialect = TableDialect::kClassic);
+
+// The layout a dialect's headers are written in.
+TableLayout LayoutForDialect(TableDialect dialect);
 
 }  // namespace vornhelm

@@ -105,6 +105,13 @@ class TempDir {
 int RunTool(const std::string& command, std::string* output = nullptr);
 std::string Quote(const std::string& text);
 
+// A volume as a test has mkfs.fat make it.
+struct ToolVolume {
+  int fatBits;
+  uint32_t kilobytes;
+  const char* options;  // further mkfs.fat options
+};
+
 // mkfs.fat --invariant of a new image of `kilobytes` KiB with `fatBits`.
 void MakeFatWithTool(const std::string& image, int fatBits, uint32_t kilobytes,
                      const std::string& extraOptions = "");

@@ -53,7 +53,7 @@ void Name(std::vector<int>& keys, const std::string& name) {
 
 // The type list: C, N, L, F, M, D.
 void Type(std::vector<int>& keys, int entry) {
-  keys.push_back('D');
+  keys.push_back('F');  // start Field
   for (int i = 0; i < entry; ++i) keys.push_back(kKeyDown);
   keys.push_back(kKeyEnter);
 }
@@ -62,7 +62,7 @@ void Type(std::vector<int>& keys, int entry) {
 
 std::vector<int> ConstructionKeys(uint32_t forward) {
   std::vector<int> keys{kKeyEnter};  // dBASE III+, the first entry
-  for (uint32_t i = 0; i < forward; ++i) keys.push_back('F');
+  for (uint32_t i = 0; i < forward; ++i) keys.push_back(kKeyRight);
   Type(keys, 0);
   Width(keys, 10);
   Name(keys, "NAME");

@@ -28,7 +28,7 @@ void WreckHeader(std::vector<uint8_t>& table);
 
 // The keys of a construction of the layout from the view's first byte:
 // dBASE III+ from the version list, the record start moved forward by
-// `forward` bytes, the four fields with their names, Finish. Each entry is
+// `forward` bytes (Right, a byte a key), the four fields with their names, Finish. Each entry is
 // one key.
 std::vector<int> ConstructionKeys(uint32_t forward);
 

@@ -18,6 +18,9 @@ ShellFixture::ShellFixture() {
   dos.Map('C', std::move(memory));
   dos.CaptureConsole(&console, "");
   run = std::make_unique<Interactive>(dos, term, &breakFlag);
+  // Screens compared event by event must not depend on how fast this
+  // machine is: the progress note's clock stands still.
+  run->progress() = ProgressNote([] { return std::chrono::steady_clock::time_point{}; });
 }
 
 DrivePath ShellFixture::Split(const std::string& name) {

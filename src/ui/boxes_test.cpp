@@ -110,5 +110,39 @@ TEST(PickList, ChoosesByKeysOrClickAndScrolls) {
   EXPECT_EQ(RunPickList(empty.kit, {}, spec), -1);  // Enter on nothing is ignored
 }
 
+TEST(PickList, TypeAheadAndScrollMarks) {
+  const std::vector<std::string> entries = {"  ALPHA.DBF", "  BETA.DBF",  "  BRAVO.DBF", "  CHARLIE.DBF",
+                                            "  DELTA.DBF", "  ECHO.DBF",  "  FOX.DBF",   "  GOLF.DBF",
+                                            "  HOTEL.DBF", "  INDIA.DBF", "  JULIET.DBF", "  KILO.DBF"};
+  PickListSpec spec;
+  spec.height = 6;  // four entries a page
+  struct Case {
+    const char* what;
+    std::vector<int> keys;
+    int chosen;
+  } cases[] = {
+      {"a letter moves to the first entry with it", {'d', kKeyEnter}, 4},
+      {"again: to the next one, in either case", {'b', 'B', kKeyEnter}, 2},
+      {"past the last, round to the first", {'b', 'b', 'b', kKeyEnter}, 1},
+      {"a letter no entry has moves nothing", {kKeyDown, 'z', kKeyEnter}, 1},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    for (int key : c.keys) f.term.Key(key);
+    EXPECT_EQ(RunPickList(f.kit, entries, spec), c.chosen) << c.what;
+  }
+  // The frame marks entries above and below the page (an arrow, '.' in the
+  // plain text of the screen) at its right end: at the top only below, in
+  // the middle both, at the end only above.
+  Fixture marks;
+  marks.term.Key('f').Key('k').Key(kKeyEscape);
+  EXPECT_EQ(RunPickList(marks.kit, entries, spec), -1);
+  const int top = (25 - 6) / 2, bottom = top + 5, mark = (80 - 45) / 2 + 45 - 2;
+  auto at = [&](size_t event, int row) { return marks.term.ScreenAtEvent(event)[static_cast<size_t>(row)].substr(static_cast<size_t>(mark), 2); };
+  EXPECT_EQ(at(0, top) + at(0, bottom), "-+.+");
+  EXPECT_EQ(at(1, top) + at(1, bottom), ".+.+");
+  EXPECT_EQ(at(2, top) + at(2, bottom), ".+-+");
+}
+
 }  // namespace
 }  // namespace vornhelm

@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -82,7 +83,10 @@ CursesTerminal::CursesTerminal() {
   keypad(stdscr, TRUE);
   mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON1_CLICKED, nullptr);
   mouseinterval(0);  // press and release arrive as events of their own
-  if (has_colors()) {
+  // NO_COLOR (set and not empty) asks for no colours: bright and reverse
+  // video still tell the roles apart.
+  const char* noColour = std::getenv("NO_COLOR");
+  if (has_colors() && !(noColour && *noColour)) {
     start_color();
     colour_ = COLOR_PAIRS > 64;
     if (colour_)
@@ -117,6 +121,13 @@ void CursesTerminal::Show(const Screen& screen) {
     ShowTooSmall(screen);
     return;
   }
+  // A larger terminal shows the screen in its middle.
+  const int top = (LINES - screen.Rows()) / 2, left = (COLS - screen.Columns()) / 2;
+  if (top != top_ || left != left_) {
+    erase();
+    top_ = top;
+    left_ = left;
+  }
   const bool wide = Wide();
   for (int r = 0; r < screen.Rows(); ++r) {
     for (int c = 0; c < screen.Columns(); ++c) {
@@ -131,16 +142,16 @@ void CursesTerminal::Show(const Screen& screen) {
         wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), 0};
         cchar_t glyph;
         setcchar(&glyph, text, attrs, pair, nullptr);
-        move(r, c);
+        move(top_ + r, left_ + c);
         wadd_wch(stdscr, &glyph);
       } else {
-        mvaddch(r, c, NarrowGlyph(cell.ch) | attrs | static_cast<chtype>(COLOR_PAIR(pair)));
+        mvaddch(top_ + r, left_ + c, NarrowGlyph(cell.ch) | attrs | static_cast<chtype>(COLOR_PAIR(pair)));
       }
     }
   }
   if (screen.CursorShown()) {
     curs_set(1);
-    move(screen.CursorRow(), screen.CursorColumn());
+    move(top_ + screen.CursorRow(), left_ + screen.CursorColumn());
   } else {
     curs_set(0);
   }
@@ -185,9 +196,10 @@ void CursesTerminal::Translate(int code, bool isKeyCode) {
     case KEY_MOUSE: {
       MEVENT m;
       if (getmouse(&m) != OK) return;
-      if (m.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)) pending_.push_back(Event::Press(m.y, m.x));
+      const int row = m.y - top_, column = m.x - left_;
+      if (m.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)) pending_.push_back(Event::Press(row, column));
       if (m.bstate & (BUTTON1_RELEASED | BUTTON1_CLICKED))
-        pending_.push_back(Event::Release(m.y, m.x));
+        pending_.push_back(Event::Release(row, column));
       return;
     }
     default:

@@ -37,6 +37,7 @@ class CursesTerminal : public Terminal {
   const Screen* shown_ = nullptr;
   std::map<char32_t, uint8_t> fromUnicode_;
   bool colour_ = false;
+  int top_ = 0, left_ = 0;  // where the screen stands in a larger terminal
 };
 
 }  // namespace vornhelm

@@ -1,5 +1,6 @@
 #include "ui/key_sequences.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "ui/keys.h"
@@ -101,6 +102,13 @@ std::optional<int> Known(int key, bool modified = false) {
   return key;
 }
 
+// Whether an xterm modifier parameter (1 + Shift 1, Alt 2, Ctrl 4) holds Ctrl.
+bool HoldsCtrl(std::string_view modifier) {
+  if (modifier.empty() || modifier.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  const int value = std::atoi(std::string(modifier).c_str());
+  return value > 1 && ((value - 1) & 4) != 0;
+}
+
 // After ESC [ : the Linux console's ESC [ [ A..E, the X10 mouse report
 // (passed over), or a control sequence of parameters and a final byte.
 std::optional<int> ReadControlSequence(KeyByteSource& source) {
@@ -123,6 +131,8 @@ std::optional<int> ReadControlSequence(KeyByteSource& source) {
   if (b == kNoByte || !IsFinal(b) || parameters.size() >= kLongestSequence) return std::nullopt;
   if (!parameters.empty() && parameters[0] >= '<') return std::nullopt;  // private: mouse and the like
   const bool modified = parameters.find(';') != std::string::npos;
+  if (modified && (b == 'C' || b == 'D') && HoldsCtrl(parameters.substr(parameters.find(';') + 1)))
+    return b == 'C' ? kKeyCtrlRight : kKeyCtrlLeft;
   if (b == '~') return Known(NumberedKey(FirstNumber(parameters)), modified);
   if (b == '^' || b == '$' || b == '@') return Known(NumberedKey(FirstNumber(parameters)), true);
   return Known(LetterKey(b), modified);
@@ -182,7 +192,11 @@ int ModifiedKeyByName(std::string_view name) {
   for (const auto& n : kNames) {
     if (name.size() <= n.prefix.size() || name.substr(0, n.prefix.size()) != n.prefix) continue;
     const std::string_view rest = name.substr(n.prefix.size());
-    if (rest.find_first_not_of("0123456789") == std::string_view::npos) return n.key;
+    if (rest.find_first_not_of("0123456789") != std::string_view::npos) continue;
+    // Ctrl with Left or Right moves by a word or a field: a key of its own.
+    if (HoldsCtrl(rest) && (n.key == kKeyLeft || n.key == kKeyRight))
+      return n.key == kKeyLeft ? kKeyCtrlLeft : kKeyCtrlRight;
+    return n.key;
   }
   return 0;
 }

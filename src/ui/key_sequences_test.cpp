@@ -76,7 +76,9 @@ TEST(KeySequences, TerminalFormsBecomeTheirKeys) {
       {"\x1b[6~", {kKeyPageDown}, "PgDn"},
       {"\x1b[A\x1b[B\x1b[C\x1b[D", {kKeyUp, kKeyDown, kKeyRight, kKeyLeft}, "arrows, normal mode"},
       {"\x1bOA\x1bOD", {kKeyUp, kKeyLeft}, "arrows, application mode"},
-      {"\x1b[1;5C", {kKeyRight}, "Ctrl+Right in xterm"},
+      {"\x1b[1;5C", {kKeyCtrlRight}, "Ctrl+Right in xterm: a key of its own"},
+      {"\x1b[1;5D", {kKeyCtrlLeft}, "Ctrl+Left in xterm"},
+      {"\x1b[1;3C", {kKeyRight}, "Alt+Right in xterm stays Right"},
       {"\x1b\x1b[A", {kKeyUp}, "Alt+Up sent with a leading Escape"},
       {"\x1b[Z", {kKeyShiftTab}, "Shift+Tab"},
       {"\x1bOM", {kKeyEnter}, "keypad Enter"},
@@ -108,6 +110,9 @@ TEST(KeySequences, CursesNamesOfModifiedCursorKeys) {
   EXPECT_EQ(ModifiedKeyByName("kHOM2"), kKeyHome);
   EXPECT_EQ(ModifiedKeyByName("kDC3"), kKeyDelete);
   EXPECT_EQ(ModifiedKeyByName("kNXT6"), kKeyPageDown);
+  EXPECT_EQ(ModifiedKeyByName("kRIT5"), kKeyCtrlRight);  // Ctrl held: a key of its own
+  EXPECT_EQ(ModifiedKeyByName("kLFT6"), kKeyCtrlLeft);   // Ctrl and Shift
+  EXPECT_EQ(ModifiedKeyByName("kLFT3"), kKeyLeft);       // Alt alone
   EXPECT_EQ(ModifiedKeyByName("kUP"), 0);      // the plain key has a code of its own
   EXPECT_EQ(ModifiedKeyByName("kUPX5"), 0);
   EXPECT_EQ(ModifiedKeyByName("KEY_F(13)"), 0);

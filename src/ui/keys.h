@@ -36,6 +36,8 @@ enum Key : int {
   kKeyPageDown = 0x151,
   kKeyInsert = 0x152,
   kKeyDelete = 0x153,
+  kKeyCtrlLeft = 0x173,
+  kKeyCtrlRight = 0x174,
   kKeyF11 = 0x185,
   kKeyF12 = 0x186,
 

@@ -219,6 +219,17 @@ Event Kit::ReadEvent() {
 }
 
 Event Kit::DialogEvent() {
+  // A dialog waits for the user, not the program: the busy sign goes while
+  // it waits and comes back for the work that follows.
+  const bool wasBusy = busy_;
+  if (wasBusy && queue_.empty()) SetBusy(false);
+  struct Restore {
+    Kit& kit;
+    bool busy;
+    ~Restore() {
+      if (busy && !kit.busy_) kit.SetBusy(true);
+    }
+  } restore{*this, wasBusy};
   for (;;) {
     const Event e = ReadEvent();
     if (e.IsKey() && e.key == kKeyF1 && !inHelp_) {

@@ -110,6 +110,18 @@ int KitDialogs::ReadKey() {
   return e.key;
 }
 
+int KitDialogs::WaitEvent() {
+  const Event e = kit_.DialogEvent();
+  switch (e.type) {
+    case Event::Type::kMousePress:
+      kit_.DialogEvent();  // its release
+      return kKeyMousePress;
+    case Event::Type::kMouseRelease: return kKeyMouseRelease;
+    case Event::Type::kKey: break;
+  }
+  return e.key;
+}
+
 int KitDialogs::OpenTextWindow(int row, int column, int height, int width,
                                const std::vector<std::string>& lines, bool border) {
   const int window = kit_.OpenWindow({row, column, height, width, "", border, kRoleNormal});

@@ -43,6 +43,9 @@ class KitDialogs : public Ui {
   void Busy(bool shown) override;
   bool KeyWaiting() override;
   int ReadKey() override;
+  // A question's answer: F1 shows help and the quit key asks to leave, and
+  // neither answers it.
+  int WaitEvent() override;
 
   void PushHelp(int context) override { kit_.PushHelp(context); }
   void PopHelp() override { kit_.PopHelp(); }

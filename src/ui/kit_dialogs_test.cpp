@@ -197,5 +197,37 @@ TEST(ReadKey, ReportsMouseButtonsAsTwoKeys) {
   EXPECT_EQ(d.ui.ReadKey(), kKeyF10);
 }
 
+TEST(WaitEvent, HelpIsNoAnswerAndLeavesTheScreenAsItWas) {
+  Dialogs d;
+  HelpFile help;
+  help.texts[0xC0AA] = {"About this question", "Enter goes on, Esc stops."};
+  d.kit.SetHelpFile(help);
+  d.kit.PushHelp(0xC0AA);
+  const int window = d.ui.OpenTextWindow(5, 0, 4, 80, {" Press Enter to go on or ESC to stop."}, true);
+  d.term.Key(kKeyF1).Key(kKeyEscape).Key(kKeyEnter);
+  EXPECT_EQ(d.ui.WaitEvent(), kKeyEnter);  // F1 and the Esc that closed the help answer nothing
+  d.ui.CloseTextWindow(window);
+  auto shows = [&](size_t event, const std::string& text) {
+    for (const std::string& row : d.term.ScreenAtEvent(event))
+      if (row.find(text) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(shows(1, "About this question"));
+  EXPECT_EQ(d.term.ScreenAtEvent(2), d.term.ScreenAtEvent(0));
+}
+
+TEST(Busy, NeverStaysBehindAQuestion) {
+  Dialogs d;
+  d.ui.Busy(true);
+  d.term.Key('n').Key('x');
+  EXPECT_EQ(d.ui.Confirm(8, kCentred, kCentred, 0), kConfirmNo);
+  d.ui.MessageBox("Something happened");
+  for (size_t event : {0, 1})
+    for (const std::string& row : d.term.ScreenAtEvent(event)) EXPECT_EQ(row.find("Busy"), std::string::npos) << row;
+  // The work goes on after the answers: the sign is back.
+  EXPECT_TRUE(d.kit.Busy());
+  EXPECT_NE(ScreenRow(d.kit.screen(), 24).find("Busy"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace vornhelm

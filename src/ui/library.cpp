@@ -211,15 +211,18 @@ class Parser {
     const Options o = ReadOptions(w, 4);
     item.form = o.Get("form");
     item.enabled = !o.Has("disabled");
+    o.GetInt("help", item.help);
     return true;
   }
 
   // `key CODE NAME`: a key that chooses CODE without an item.
   bool MenuKeyLine(const std::vector<Word>& w) {
-    static const std::map<std::string, int> kNames = {{"PgDn", kKeyPageDown}, {"PgUp", kKeyPageUp}};
+    static const std::map<std::string, int> kNames = {
+        {"PgDn", kKeyPageDown}, {"PgUp", kKeyPageUp},   {"Left", kKeyLeft},
+        {"Right", kKeyRight},   {"CtrlLeft", kKeyCtrlLeft}, {"CtrlRight", kKeyCtrlRight}};
     MenuKey bound;
     const auto name = w.size() == 3 ? kNames.find(w[2].text) : kNames.end();
-    if (name == kNames.end() || !ParseInt(w[1].text, bound.code)) return Fail("`key CODE PgDn|PgUp` expected");
+    if (name == kNames.end() || !ParseInt(w[1].text, bound.code)) return Fail("`key CODE PgDn|PgUp|Left|Right|CtrlLeft|CtrlRight` expected");
     bound.key = name->second;
     menu_->keys.push_back(bound);
     return true;

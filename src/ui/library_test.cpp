@@ -80,7 +80,7 @@ TEST(Library, FormsBindTheProceduresByName) {
   EXPECT_EQ(forms.at("about").fields.at(0).exit, "about_exit");
   std::set<int> panel;
   for (const FormField& f : forms.at("FILE_INFO").fields) panel.insert(f.code);
-  EXPECT_EQ(panel.size(), 15u);
+  EXPECT_EQ(panel.size(), 13u);  // the date of last update is one field
 }
 
 TEST(Library, EveryMessageTheProgramUsesHasAText) {

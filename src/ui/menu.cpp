@@ -59,7 +59,7 @@ class MenuRun {
       if (open_ && pullWindow_ < 0) OpenPull();
       if (pullWindow_ >= 0) DrawPull();
       kit_.screen().HideCursor();
-      const Event e = kit_.DialogEvent();
+      const Event e = ReadWithHelp();
       const int result = e.IsKey() ? Key(e.key) : Mouse(e);
       if (result == kMenuLeave || result == kMenuEnd) {
         ClosePull();
@@ -69,6 +69,18 @@ class MenuRun {
   }
 
  private:
+  // F1 explains the item under the highlight: the pull-down's item while
+  // one is open, else the bar's item; the menu's own help when it has none.
+  Event ReadWithHelp() {
+    const MenuItem* shown = pullWindow_ >= 0 ? &Bar().items[static_cast<size_t>(item_)]
+                                             : Count() > 0 ? &Bar() : nullptr;
+    const int help = shown && shown->help ? shown->help : shown && Count() > 0 ? Bar().help : 0;
+    if (help) kit_.PushHelp(help);
+    const Event e = kit_.DialogEvent();
+    if (help) kit_.PopHelp();
+    return e;
+  }
+
   int Count() const { return static_cast<int>(menu_.items.size()); }
   MenuItem& Bar() { return menu_.items[static_cast<size_t>(bar_)]; }
 
@@ -143,7 +155,14 @@ class MenuRun {
   // Runs a chosen item: its form, then its code through the action.
   int Choose(MenuItem& item) {
     if (!item.enabled) return kMenuStay;
+    // The pull-down is gone before the action draws anything.
     ClosePull();
+    kit_.Refresh();
+    // What the item starts is explained by the item's help, unless its own
+    // dialogs bring theirs.
+    const int help = item.help ? item.help : Bar().help;
+    if (help) kit_.PushHelp(help);
+    const size_t depth = kit_.HelpDepth();
     int result = kMenuStay;
     if (!item.form.empty()) {
       if (auto form = kit_.LoadForm(item.form)) {
@@ -157,6 +176,7 @@ class MenuRun {
     }
     const int pull = &item != &Bar() ? Bar().code : -1;
     if (result == kMenuStay && (item.code != 0 || item.form.empty())) result = Call(kMenuChosen, item.code, pull);
+    if (help && kit_.HelpDepth() == depth) kit_.PopHelp();
     kit_.DrawStatusBar();
     return result;
   }

@@ -17,6 +17,7 @@ struct MenuItem {
   std::string label;
   std::string form;       // form run when the item is chosen
   bool enabled = true;
+  int help = 0;           // help context while it is highlighted and while it runs (0: none)
   std::vector<MenuItem> items;  // a pull-down's items (empty for a plain item)
 
   bool IsPullDown() const { return !items.empty(); }

@@ -15,8 +15,8 @@ menu TEST
     item 12 R "Reopen" disabled
     item 0 N "Name" form=name
     item 8 X "Exit"
-  pull 11 D "Diagnose"
-    item 18 D "Diagnose file"
+  pull 11 D "Diagnose" help=0xC0D0
+    item 18 D "Diagnose file" help=0xC0D1
   bar 16 O "Options" form=opts
 end
 form name row=5 col=255 height=4 width=30
@@ -75,6 +75,45 @@ TEST(Menu, ChoosesByKeysAndReportsTheActionsResult) {
     EXPECT_EQ(f.calls, c.calls) << c.name;
     EXPECT_EQ(f.term.Remaining(), 0u) << c.name;
   }
+}
+
+// F1 explains what is highlighted: a pull-down's item, the bar's item, or
+// the default help where an item has none; while a chosen item's action
+// runs, its help is the current one; the pull-down is gone before it acts.
+TEST(Menu, HelpFollowsTheHighlightAndTheRunningItem) {
+  Fixture f;
+  f.kit.SetDefaultHelp(0xC0DF);
+  HelpFile help;
+  help.texts[0xC0D0] = {"The Diagnose menu", "Its items."};
+  help.texts[0xC0D1] = {"Diagnose file help", "Tests the file."};
+  help.texts[0xC0DF] = {"The main help", "Everything."};
+  f.kit.SetHelpFile(help);
+  f.answerTo = 8;
+  int helpInAction = 0;
+  bool pullShownInAction = true;
+  f.term.Key(kKeyRight).Key(kKeyF1).Key(kKeyEscape)  // the bar on Diagnose
+      .Key(kKeyEnter).Key(kKeyF1).Key(kKeyEscape)    // its pull-down open, on Diagnose file
+      .Key(kKeyEnter)                                // chosen
+      .Key(kKeyLeft).Key(kKeyF1).Key(kKeyEscape).Key('X');  // File's Select has none
+  RunMenu(f.kit, f.menu, [&](MenuCall& call) {
+    if (call.code == 18) {
+      helpInAction = f.kit.CurrentHelp();
+      pullShownInAction = ScreenRow(f.kit.screen(), 2).find("Diagnose file") != std::string::npos;
+    }
+    return call.code == 8 ? kMenuLeave : kMenuStay;
+  });
+  auto shows = [&](size_t event, const std::string& text) {
+    for (const std::string& row : f.term.ScreenAtEvent(event))
+      if (row.find(text) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(shows(2, "The Diagnose menu"));
+  EXPECT_TRUE(shows(5, "Diagnose file help"));
+  EXPECT_EQ(f.term.ScreenAtEvent(6), f.term.ScreenAtEvent(4));  // the help gone, the pull-down as it was
+  EXPECT_EQ(helpInAction, 0xC0D1);
+  EXPECT_FALSE(pullShownInAction);
+  EXPECT_TRUE(shows(9, "The main help"));
+  EXPECT_EQ(f.kit.HelpDepth(), 0u);
 }
 
 TEST(Menu, EscapeOnTheBarAsksTheAction) {

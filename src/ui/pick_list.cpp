@@ -1,7 +1,9 @@
 #include "ui/pick_list.h"
 
 #include <algorithm>
+#include <cctype>
 
+#include "ui/cp437.h"
 #include "ui/kit.h"
 
 namespace vornhelm {
@@ -19,6 +21,40 @@ void ListContexts::Pop() {
 std::vector<std::string>& ListContexts::Current() {
   return stack_.empty() ? bottom_ : stack_.back();
 }
+
+namespace {
+
+constexpr uint8_t kArrowUp = 0x18;    // code page 437 arrows
+constexpr uint8_t kArrowDown = 0x19;
+
+// The first letter of an entry, past its leading blanks, in upper case.
+int Initial(const std::string& entry) {
+  const size_t at = entry.find_first_not_of(' ');
+  return at == std::string::npos ? 0 : std::toupper(static_cast<unsigned char>(entry[at]));
+}
+
+// A typed character moves to the next entry that begins with it, after the
+// current one and round to the top again; other keys move nothing.
+int TypedAhead(const std::vector<std::string>& entries, int current, int key) {
+  if (key <= ' ' || key >= 0x7F) return current;
+  const int wanted = std::toupper(key);
+  const int count = static_cast<int>(entries.size());
+  for (int step = 1; step <= count; ++step) {
+    const int i = (current + step) % count;
+    if (Initial(entries[static_cast<size_t>(i)]) == wanted) return i;
+  }
+  return current;
+}
+
+// Arrows in the frame where entries lie above or below the page shown.
+void DrawScrollMarks(Kit& kit, const Window& w, bool above, bool below) {
+  const int column = w.column + w.width - 2;
+  const uint8_t attr = kit.Attr(kRoleBorder);
+  kit.screen().PutIn(w.id, w.row, column, above ? kArrowUp : kBoxHorizontal, attr);
+  kit.screen().PutIn(w.id, w.row + w.height - 1, column, below ? kArrowDown : kBoxHorizontal, attr);
+}
+
+}  // namespace
 
 int RunPickList(Kit& kit, const std::vector<std::string>& entries, const PickListSpec& spec) {
   const int saved = kit.CurrentWindow();
@@ -41,6 +77,7 @@ int RunPickList(Kit& kit, const std::vector<std::string>& entries, const PickLis
       line.resize(static_cast<size_t>(w.InnerWidth()), ' ');
       kit.WriteIn(win, i, 0, line, top + i == current ? kRoleMenuSelected : kRoleNormal);
     }
+    DrawScrollMarks(kit, w, top > 0, top + page < count);
     kit.screen().HideCursor();
     const Event e = kit.DialogEvent();
     if (e.IsMouse()) {
@@ -67,7 +104,7 @@ int RunPickList(Kit& kit, const std::vector<std::string>& entries, const PickLis
         if (count > 0) result = current;
         break;
       case kKeyEscape: result = -1; break;
-      default: break;
+      default: current = TypedAhead(entries, current, e.key); break;
     }
   }
   kit.CloseWindow(win);

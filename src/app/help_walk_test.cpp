@@ -1,0 +1,208 @@
+// F1 wherever the user stands: on every item of the main menu it shows that
+// item's own help; at the questions of the repairs it shows help and the
+// question comes back, the answer after it doing what it would have done.
+// After the help the screen is as it was.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
+#include "testing/header_tables.h"
+#include "testing/shell_fixture.h"
+#include "testing/table_builder.h"
+
+namespace vornhelm {
+namespace {
+
+// Keys of a script, with the places where F1 was pressed (the index of
+// each F1 among the events the terminal delivers).
+struct Script {
+  ScriptedTerminal& term;
+  size_t next = 0;
+  bool withHelp = true;
+  std::vector<size_t> helps;
+
+  Script& Key(int key) {
+    term.Key(key);
+    ++next;
+    return *this;
+  }
+  Script& Type(const std::string& text) {
+    for (char c : text) Key(static_cast<unsigned char>(c));
+    return *this;
+  }
+  // F1, then Esc to close the help (nothing in a run without help).
+  Script& Help() {
+    if (!withHelp) return *this;
+    helps.push_back(next);
+    return Key(kKeyF1).Key(kKeyEscape);
+  }
+};
+
+bool Shows(const ShellFixture& f, size_t event, const std::string& text) {
+  return f.ScreenAt(event).find(text) != std::string::npos;
+}
+
+TEST(HelpWalk, EveryMenuItemHasHelpOfItsOwnAndF1LeavesTheScreenAsItWas) {
+  ShellFixture f;
+  f.Start();
+  Menu menu = *f.kit().LoadMenu("MAIN");
+  Script s{f.term};
+  s.Key(kKeyEnter);  // the start-up notice; the menu opens on File
+  s.Key(kKeyEscape);
+  std::vector<std::string> titles;  // expected at each F1, in order
+  std::set<int> contexts;
+  for (const MenuItem& bar : menu.items) {
+    s.Key(AltKey(bar.hot));
+    ASSERT_NE(bar.help, 0) << bar.label;
+    if (!bar.IsPullDown()) {
+      // A bar item acts at once (Options): its form explains itself.
+      s.Help().Key(kKeyEscape);
+      titles.push_back(f.kit().HelpFor(bar.help)->title);
+      continue;
+    }
+    for (size_t i = 0; i < bar.items.size(); ++i) {
+      const MenuItem& item = bar.items[i];
+      if (i > 0) s.Key(kKeyDown);
+      s.Help();
+      ASSERT_NE(item.help, 0) << item.label;
+      ASSERT_NE(f.kit().HelpFor(item.help), nullptr) << item.label;
+      titles.push_back(f.kit().HelpFor(item.help)->title);
+      contexts.insert(item.help);
+    }
+    s.Key(kKeyEscape);  // the pull-down closed: the bar item itself
+    s.Help();
+    titles.push_back(f.kit().HelpFor(bar.help)->title);
+    contexts.insert(bar.help);
+  }
+  s.Key(kKeyEscape);  // read with the screen after the last help
+  f.run->StartupNotice();
+  EXPECT_THROW(f.run->RunMainMenu(), ScriptEnded);
+  ASSERT_EQ(s.helps.size(), titles.size());
+  for (size_t n = 0; n < s.helps.size(); ++n) {
+    const size_t at = s.helps[n];
+    EXPECT_TRUE(Shows(f, at + 1, titles[n])) << titles[n] << "\n" << f.ScreenAt(at + 1);
+    EXPECT_EQ(f.ScreenAt(at + 2), f.ScreenAt(at)) << titles[n];
+  }
+  // Not one help for all: the items of the menu explain different things.
+  EXPECT_GT(contexts.size(), 25u);
+}
+
+// The repair scenarios are run twice, with and without F1 at every
+// question; the files they leave must be the same, and every help must
+// give the question back.
+struct Scenario {
+  const char* name;
+  std::function<void(ShellFixture&)> files;
+  std::function<void(Script&)> keys;  // after the table is open
+  std::vector<const char*> questions;  // a text of each question helped at
+};
+
+std::vector<uint8_t> CountTooLarge() {
+  std::vector<uint8_t> t = TableBuilder().Field("NAME", 'C', 10).Row({"Ann"}).Row({"Bob"}).Build();
+  t[4] = 9;  // nine records counted, two there
+  return t;
+}
+
+std::vector<uint8_t> EofInRecords() {
+  std::vector<uint8_t> t = TableBuilder().Field("NAME", 'C', 10).Row({"Ann"}).Row({"Bob"}).Row({"Cid"}).Build();
+  t[t.size() - 1 - 11] = 0x1A;  // record 3 begins with an end-of-file mark
+  return t;
+}
+
+// Runs the scenario to the end of its script (or of the program); the
+// places of its helps in `helps`.
+// Twelve records, five bytes inserted in front of record 6.
+std::vector<uint8_t> InsertedBytes() {
+  TableBuilder b;
+  b.Field("NAME", 'C', 10).Field("QTY", 'N', 5);
+  for (int k = 1; k <= 12; ++k) b.Row({"Name" + std::to_string(k), std::to_string(k * 3)});
+  std::vector<uint8_t> t = b.Build();
+  const size_t record6 = 32 + 2 * 32 + 1 + 5 * 16;
+  t.insert(t.begin() + static_cast<long>(record6), 5, 'X');
+  return t;
+}
+
+void RunScenario(ShellFixture& f, const Scenario& c, bool withHelp, std::vector<size_t>& helps) {
+  f.p().OptionFlags |= kOptNoDiskCheck;
+  c.files(f);
+  Script s{f.term};
+  s.Key(kKeyEnter).Key('s').Key(kKeyEnter).Key(kKeyEscape);  // T.DBF opened, the pull-down closed
+  Script keys{f.term, s.next, withHelp};
+  c.keys(keys);
+  helps = keys.helps;
+  f.Start();
+  f.run->StartupNotice();
+  try {
+    f.run->RunMainMenu();
+  } catch (const ScriptEnded&) {
+  }
+}
+
+TEST(HelpWalk, AtEveryQuestionOfTheRepairsHelpGivesTheQuestionBack) {
+  const Scenario scenarios[] = {
+      {"a count reset from the report, then the header written on leaving",
+       [](ShellFixture& f) { f.Put("T.DBF", CountTooLarge()); },
+       [](Script& s) {
+         s.Key(AltKey('D')).Key('d').Help().Key(kKeyEnter);  // the report: Enter runs the reset
+         s.Help().Key(kKeyEnter);                             // its box
+         s.Key(kKeyEscape).Key(AltKey('F')).Key('x').Help().Key(kKeyEnter);  // leave?
+         s.Help().Key(kKeyEnter);                             // write the header?
+       },
+       {"Press Enter to execute repair or ESC to cancel.", "Record count set to 2.",
+        "Do you really want to leave", "Write the changes to the input file?"}},
+      {"end-of-file marks removed",
+       [](ShellFixture& f) { f.Put("T.DBF", EofInRecords()); },
+       [](Script& s) {
+         s.Key(AltKey('R')).Key('e').Help().Key('y');  // the records the header counts
+         s.Help().Key(kKeyEnter);                      // how many went
+       },
+       {"Remove the end-of-file marks from the records the header counts?", "1 EOF's eliminated from file."}},
+      {"a header built, then abandoned",
+       [](ShellFixture& f) {
+         std::vector<uint8_t> t = LayoutTable(3);
+         WreckHeader(t);
+         f.Put("T.DBF", t);
+       },
+       [](Script& s) {
+         s.Key(AltKey('R')).Key('h').Help().Type("OUT.DBF").Key(kKeyEnter);  // the output file
+         s.Help().Key('n');             // donor or new header?
+         s.Help().Key(kKeyEnter);       // the version
+         s.Help().Key(kKeyEscape);      // the bar of the construction
+         s.Help().Key('y');             // abandon?
+       },
+       {"output file", "Take the header from a donor file?", "", "start Field", "Abandon the header being built?"}},
+      {"records re-aligned in record repair, then the count",
+       [](ShellFixture& f) { f.Put("T.DBF", InsertedBytes()); },
+       [](Script& s) {
+         s.Key(AltKey('R')).Key('r');         // the record form at record 1
+         s.Key('g').Type("6").Key(kKeyEnter);  // to record 6
+         s.Key('a').Help().Key(kKeyEnter);    // the slide after the search
+         s.Help().Key('y');                   // remove the bytes?
+         s.Key('q').Help().Key('y');          // the count after the re-alignment
+         s.Help().Key(kKeyEnter);
+       },
+       {"arrow keys to slide, CR to end", "ok to re-align past 5 characters of file?", "record count", ""}},
+  };
+  for (const Scenario& c : scenarios) {
+    SCOPED_TRACE(c.name);
+    ShellFixture plain, helped;
+    std::vector<size_t> none, helps;
+    RunScenario(plain, c, false, none);
+    RunScenario(helped, c, true, helps);
+    EXPECT_EQ(helped.term.Remaining(), 0u);
+    ASSERT_EQ(helps.size(), c.questions.size());
+    for (size_t n = 0; n < helps.size(); ++n) {
+      const size_t at = helps[n];
+      EXPECT_TRUE(Shows(helped, at, c.questions[n])) << c.questions[n] << "\n" << helped.ScreenAt(at);
+      EXPECT_TRUE(Shows(helped, at + 1, "Esc closes")) << c.questions[n] << "\n" << helped.ScreenAt(at + 1);
+      EXPECT_FALSE(Shows(helped, at + 1, "There is no help for this screen.")) << c.questions[n];
+      EXPECT_EQ(helped.ScreenAt(at + 2), helped.ScreenAt(at)) << c.questions[n];
+    }
+    for (const char* name : {"T.DBF", "OUT.DBF"}) EXPECT_EQ(helped.Bytes(name), plain.Bytes(name)) << name;
+    EXPECT_EQ(helped.p().StateFlags, plain.p().StateFlags);
+  }
+}
+
+}  // namespace
+}  // namespace vornhelm

@@ -1,0 +1,91 @@
+#include "memo/memo_pointer_check.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "program/program.h"
+
+namespace vornhelm {
+
+namespace {
+
+constexpr uint32_t kDigitPointerWidth = 10;
+constexpr uint32_t kBinaryPointerWidth = 4;
+constexpr uint32_t kChunk = 1u << 16;
+
+struct PointerField {
+  uint32_t offset, width;
+};
+
+}  // namespace
+
+uint32_t MemoPointerOf(std::span<const uint8_t> field) {
+  if (field.size() == kBinaryPointerWidth) return Le32(field.data());
+  uint32_t value = 0;
+  size_t i = 0;
+  while (i < field.size() && field[i] == ' ') ++i;
+  for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i) value = value * 10 + (field[i] - '0');
+  return value;
+}
+
+bool HoldsMemoPointer(TableDialect dialect, uint8_t type, uint32_t width) {
+  if (width != kDigitPointerWidth && !(width == kBinaryPointerWidth && dialect == TableDialect::kVisualFoxPro))
+    return false;
+  if (type == 'M' || type == 'G') return true;
+  if (dialect == TableDialect::kVisualFoxPro) return type == 'P' || type == 'W';
+  return type == 'B' && (dialect == TableDialect::kDbase7 || dialect == TableDialect::kDbase4Family);
+}
+
+bool HasBinaryMemoFields(const Program& p) {
+  const DataFile& f = p.file;
+  for (int i = 1; i <= f.fieldCount; ++i)
+    if (const FieldDescriptor* d = f.fields[static_cast<size_t>(i)])
+      if (d->WidthByte() == kBinaryPointerWidth && HoldsMemoPointer(f.layout.dialect, d->Type(), kBinaryPointerWidth))
+        return true;
+  return false;
+}
+
+uint32_t CountPointersPastMemoEnd(Program& p) {
+  const DataFile& f = p.file;
+  if (!p.State(MemoOpen) || !p.State(HeaderValid) || p.memo.blockSize <= 0) return 0;
+  const DbfHeader& h = f.workingHeader;
+  std::vector<PointerField> fields;
+  uint32_t offset = 1;
+  for (int i = 1; i <= f.fieldCount; ++i) {
+    const FieldDescriptor* d = f.fields[static_cast<size_t>(i)];
+    if (!d) continue;
+    const uint32_t width = d->Width(p.Option(kOptClipper));
+    if (HoldsMemoPointer(f.layout.dialect, d->Type(), width) && offset + width <= h.recordLength)
+      fields.push_back({offset, width});
+    offset += width;
+  }
+  if (fields.empty() || h.recordLength == 0) return 0;
+  const uint64_t present = f.fileSize > h.headerLength ? (f.fileSize - h.headerLength) / h.recordLength : 0;
+  const uint64_t records = std::min<uint64_t>(h.recordCount, present);
+  const uint64_t blocksInFile = p.memo.fileSize / static_cast<uint32_t>(p.memo.blockSize);
+  const uint32_t perChunk = std::max<uint32_t>(1, kChunk / h.recordLength);
+  std::vector<uint8_t> chunk(static_cast<size_t>(perChunk) * h.recordLength);
+  uint32_t bad = 0;
+  for (uint64_t done = 0; done < records;) {
+    const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(perChunk, records - done));
+    uint32_t at = 0, got = 0;
+    const auto bytes = std::span(chunk).first(static_cast<size_t>(n) * h.recordLength);
+    if (p.dos.Seek(f.workHandle, static_cast<int64_t>(h.headerLength + done * h.recordLength), SeekFrom::kStart, at) !=
+            kDosOk ||
+        p.dos.Read(f.workHandle, bytes, got) != kDosOk || got != bytes.size())
+      break;
+    for (uint32_t r = 0; r < n; ++r) {
+      const uint8_t* record = &chunk[static_cast<size_t>(r) * h.recordLength];
+      for (const PointerField& field : fields)
+        if (const uint32_t block = MemoPointerOf({record + field.offset, field.width});
+            block != 0 && block >= blocksInFile) {
+          ++bad;
+          break;
+        }
+    }
+    done += n;
+  }
+  return bad;
+}
+
+}  // namespace vornhelm
