@@ -55,7 +55,9 @@ ClassTable CharacterTable(uint32_t options, RuleSet set, const TextRules& text, 
   const uint8_t limit = PlainLimit(options);
   quick = {0x20, limit};
   if (text.mode != TextMode::kClassic) {
-    ClassTable table = MakeTable(kByteCharData, [](int b) { return b >= 0x20 && b <= 0x7F; });
+    // Tabs and line breaks are text too (a multi-line address).
+    ClassTable table = MakeTable(
+        kByteCharData, [](int b) { return (b >= 0x20 && b <= 0x7F) || b == '\t' || b == '\n' || b == '\r'; });
     table[0] = kByteNul;
     bool allLetters = true;
     for (int b = 0x80; b <= 0xFF; ++b) {

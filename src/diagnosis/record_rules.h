@@ -28,7 +28,9 @@ inline constexpr uint8_t kByteNul = 16;
 // options choose (any character-set option keeps them). kDeclared: the table
 // names its code page; its letters pass. kInferred: no code page is named;
 // bytes above 0x7F pass as valid UTF-8 or as letters the table's records use
-// throughout. Outside kClassic, NUL padding at the end of a field passes.
+// throughout. Outside kClassic, NUL padding at the end of a field passes,
+// and so do tabs and line breaks. A declared page's other bytes above 0x7F
+// are judged as in kInferred.
 enum class TextMode : uint8_t { kClassic, kDeclared, kInferred };
 
 struct TextRules {

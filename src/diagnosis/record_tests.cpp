@@ -26,7 +26,7 @@ const RecordRules& Rules(Program& p, RuleSet set) {
 WalkResult WalkRecord(Program& p, RuleSet set, const uint8_t* record, bool stopAtFirst) {
   const RecordRules* rules = &Rules(p, set);
   WalkResult walk = WalkFields(*rules, {record, rules->recordLength}, 0, 1, kWholeRecord, stopAtFirst);
-  if ((walk.classes & kByteHighText) && p.diagnosis.text.inferred && !p.diagnosis.text.profiled) {
+  if ((walk.classes & kByteHighText) && !p.diagnosis.text.profiled) {
     ProfileTableText(p);
     rules = &Rules(p, set);
     walk = WalkFields(*rules, {record, rules->recordLength}, 0, 1, kWholeRecord, stopAtFirst);

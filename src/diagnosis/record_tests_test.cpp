@@ -261,7 +261,9 @@ TEST(RecordTextRules, CodePagesAndTheTableItself) {
   };
   const TextCase cases[] = {
       {"cp1252 letters pass", 0x03, 0, {"M\xfcller  ", "Ren\xe9    "}, 0},
-      {"a byte cp1252 does not define", 0x03, 0, {"M\x81ller  "}, BadCharData},
+      {"a byte cp1252 does not define, in one record of many", 0x03, 0, with(ascii, "M\x81ller  "), BadCharData},
+      {"... in a table that uses it throughout (cp850 text)", 0x03, 0, {"M\x81ller  "}, 0},
+      {"tabs and line breaks are text", 0, 0, {"a\tb\r\nc  "}, 0},
       {"control bytes stay damage", 0x03, 0, {"M\xfc\x01ler  "}, BadCharData},
       {"cp866 letters", 0x26, 0, {"\x8f\xe0\xa8\xa2\xa5\xe2  "}, 0},
       {"UTF-8 without a declaration", 0, 0, with(ascii, "M\xc3\xbcller "), 0},

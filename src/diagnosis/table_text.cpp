@@ -70,7 +70,7 @@ const TextRules& TableTextRules(Program& p) {
 
 void ProfileTableText(Program& p) {
   TextState& t = p.diagnosis.text;
-  if (t.profiled || !t.inferred) return;
+  if (t.profiled || t.rules.mode == TextMode::kClassic) return;
   t.profiled = true;
   const DbfHeader& h = p.file.workingHeader;
   const TextRules& textRules = TableTextRules(p);
@@ -111,7 +111,9 @@ void ProfileTableText(Program& p) {
   }
   p.dos.Seek(handle, saved, SeekFrom::kStart, at);
   const bool writesHighBytes = uint64_t{withHigh} * 10 >= records;
-  for (size_t b = 0; b < users.size(); ++b) t.rules.letters[b] = users[b] >= 2 || (users[b] > 0 && writesHighBytes);
+  // A declared page keeps its letters; the table's own use adds to them.
+  for (size_t b = 0; b < users.size(); ++b)
+    t.rules.letters[b] = t.rules.letters[b] || users[b] >= 2 || (users[b] > 0 && writesHighBytes);
   ++t.generation;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The text rules of the working table: its code page from, in order, the
 // command line, the language driver byte, a .cpg file beside the table; and
-// when none names one, the bytes above 0x7F that its own records use.
+// when none names one (or its bytes are not all the named page's), the bytes
+// above 0x7F that its own records use.
 #include "diagnosis/record_rules.h"
 
 namespace vornhelm {

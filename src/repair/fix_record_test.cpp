@@ -29,7 +29,7 @@ TEST(FixRecordBytes, NoValueAReaderReadsChanges) {
       {"null deletion flag", 'C', 3, 0, 0, std::string("\0abc", 4), " abc"},
       {"deleted record stays deleted", 'C', 3, 0, 0, "*abc", "*abc"},
       {"control bytes in a character field", 'C', 4, 0, 0, " a\x01" "b\x7f", " a b\x7f"},
-      {"a tab is a control byte", 'C', 4, 0, 0, " a\tb\x01", " a b "},
+      {"a tab stays, a bell goes", 'C', 4, 0, 0, " a\tb\x07", " a\tb "},
       {"letters of a code page stay beside a control byte", 'C', 4, 0, 0, " \xfc\x01\xe9" "a", " \xfc \xe9" "a"},
       {"UTF-8 stays beside a control byte", 'C', 4, 0, 0, " \xc3\xbc\x02" "a", " \xc3\xbc a"},
       {"I-version: a readable byte above z stays", 'C', 3, 0, kOptIVersion, " a{\x01", " a{ ", false},
