@@ -29,7 +29,7 @@ int32_t BytesBeforeBoundary(int32_t b, int32_t r, int32_t h, int32_t k, int32_t&
 
 }  // namespace
 
-uint32_t FindFirstBadRecord(Program& p) {
+uint32_t FindFirstBadRecord(Program& p, bool byBytes) {
   if (!p.State(HeaderValid)) {
     p.ui.MessageBox("Header invalid, operation aborted");
     return 0;
@@ -44,7 +44,7 @@ uint32_t FindFirstBadRecord(Program& p) {
     bool atEnd = false;
     while (!atEnd && record <= h.recordCount) {
       const uint8_t* bytes = CurrentRecordBytes(p);
-      if (CheckRecord(p, bytes) != 0) {
+      if ((byBytes ? CheckRecordBytes(p, bytes) : CheckRecord(p, bytes)) != 0) {
         p.diagnosis.errorPosition =
             h.recordLength > p.shell.clusterSize ? static_cast<uint16_t>(FindBadBytePosition(p, bytes)) : 0;
         break;
@@ -76,7 +76,7 @@ int FindChkdskMatch(Program& p) {
 
   const int32_t r = p.file.workingHeader.recordLength;
   const int32_t h = p.file.workingHeader.headerLength;
-  int32_t b = static_cast<int32_t>(FindFirstBadRecord(p));
+  int32_t b = static_cast<int32_t>(FindFirstBadRecord(p, true));
   int32_t g = BytesBeforeBoundary(b, r, h, k, b);
   const int32_t errorPosition = p.diagnosis.errorPosition;
   if (r > k && errorPosition != 0 && g > errorPosition) {

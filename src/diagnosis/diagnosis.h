@@ -19,7 +19,8 @@ uint32_t ScanRecords(Program& p);
 int ShowDiagnosisReport(Program& p, uint32_t goodRecords, ReportMode mode);
 void ExecuteRepair(Program& p, uint16_t code);
 int PatternScan(Program& p);
-uint32_t FindFirstBadRecord(Program& p);
+// `byBytes`: judged by CheckRecordBytes, as matching recovered clusters needs.
+uint32_t FindFirstBadRecord(Program& p, bool byBytes = false);
 int FindChkdskMatch(Program& p);
 
 // Help contexts of the report.

@@ -274,7 +274,7 @@ bool TextPasses(std::span<const uint8_t> field, uint8_t classes, uint32_t& oddit
 }  // namespace
 
 WalkResult WalkFields(const RecordRules& rules, std::span<const uint8_t> bytes, uint32_t baseOffset,
-                      uint32_t from, uint32_t to, bool stopAtFirst) {
+                      uint32_t from, uint32_t to, bool stopAtFirst, bool readWhole) {
   WalkResult result;
   const uint32_t length = rules.recordLength;
   // Bytes past the record (or past what the caller holds) count as 0x00.
@@ -299,7 +299,7 @@ WalkResult WalkFields(const RecordRules& rules, std::span<const uint8_t> bytes, 
     // holds. Text that the record's end cuts short is read as far as it goes,
     // as readers do when the record is shorter than its fields.
     const uint32_t held = f.offset < length ? std::min(f.width, length - f.offset) : 0;
-    const bool whole = f.readWhole && k0 == 0 && k1 == f.width - 1 && f.offset >= baseOffset &&
+    const bool whole = readWhole && f.readWhole && k0 == 0 && k1 == f.width - 1 && f.offset >= baseOffset &&
                        (held == f.width || f.body == kCharacter) && f.offset - baseOffset + held <= bytes.size();
     const bool stars = f.asteriskWhole && byteAt(f.offset) == '*';
     uint8_t classes = 0;

@@ -102,9 +102,10 @@ struct WalkResult {
 // Walks fields over positions [from, to] (1-based, inclusive). `bytes` holds
 // the record from offset `baseOffset` on; bytes past the record length, or
 // past what `bytes` holds, count as 0x00. Stops at the first illegal byte when
-// `stopAtFirst`. The deletion flag is not part of the walk.
+// `stopAtFirst`. The deletion flag is not part of the walk. Without
+// `readWhole` every field is judged by its byte classes alone.
 WalkResult WalkFields(const RecordRules& rules, std::span<const uint8_t> bytes, uint32_t baseOffset,
-                      uint32_t from, uint32_t to, bool stopAtFirst);
+                      uint32_t from, uint32_t to, bool stopAtFirst, bool readWhole = true);
 
 // Compiled rules kept with the program, rebuilt when their inputs change.
 class RecordRulesCache {

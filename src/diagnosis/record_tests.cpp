@@ -76,6 +76,18 @@ uint32_t CheckRecord(Program& p, const uint8_t* record) {
   return p.DamageFlags & RecordDamageMask;
 }
 
+uint32_t CheckRecordBytes(Program& p, const uint8_t* record) {
+  if (!p.State(HeaderValid)) return 0;
+  const RecordRules& rules = Rules(p, RuleSet::kFull);
+  uint32_t damage = rules.recordLength > 0 && !DeleteFlagLegal(record[0]) ? BadDeleteFlag : 0;
+  if (rules.quickUsable && QuickRecordPass(rules, record)) return damage;
+  const WalkResult walk =
+      WalkFields(rules, {record, rules.recordLength}, 0, 1, kWholeRecord, false, /*readWhole=*/false);
+  damage |= DamageOf(walk.classes);
+  if (walk.corrupt) damage |= BadFieldType;
+  return damage;
+}
+
 int IsRecordValid(Program& p, const uint8_t* record) {
   if (!p.State(HeaderValid)) return 0;
   const RecordRules& rules = Rules(p, RuleSet::kValid);

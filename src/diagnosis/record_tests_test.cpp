@@ -244,6 +244,23 @@ TEST_F(RecordTests, NulPaddedAndBlankValuesReadersRead) {
   EXPECT_EQ(BadAt("     12" "20240229" "a" + nul + "cd"), 17u);
 }
 
+// Zeros past a cut file's end read as NUL padding; the byte test, which
+// finds where good data stops, still counts them, and a lost decimal point.
+TEST_F(RecordTests, ByteTestCountsWhatReadersWouldStillRead) {
+  Use(TableBuilder().Field("C", 'C', 4).Field("N", 'N', 6, 2));
+  auto bytes = [&](const std::string& record) {
+    return CheckRecordBytes(t.p, reinterpret_cast<const uint8_t*>(record.data()));
+  };
+  const std::string padded = std::string(" ab") + '\0' + '\0' + "  1.25";
+  EXPECT_EQ(Check(padded), 0u);
+  EXPECT_EQ(bytes(padded), BadCharData);
+  EXPECT_EQ(Check(" abcd  1525"), 0u);
+  EXPECT_EQ(bytes(" abcd  1525"), BadDecimalPoint);
+  EXPECT_EQ(bytes(" abcd  1.25"), 0u);
+  EXPECT_EQ(bytes("#abcd  1.25"), BadDeleteFlag);
+  EXPECT_EQ(bytes(" abcd  1x25"), BadDecimalPoint);
+}
+
 // Text of tables that name their code page, and of tables that do not.
 struct TextCase {
   const char* what;
