@@ -2,7 +2,9 @@
 // check mode (header load and record pass), through the open-mode header load,
 // and through the four record tests on the first record. The buffered record
 // pass of check mode is also held against a plain record-at-a-time pass: the
-// two must give the same result and print the same. The memo bytes are also
+// two must give the same result and print the same; and the stripe screen
+// over the records, in runs of varying length, is held against the
+// per-record quick test and the full test. The memo bytes are also
 // put behind a sound table of each memo dialect whose memo fields point at
 // every block of the memo file and past it, and read through the memo reader
 // (by pointer, next, previous, search), the pointer scan, the export and
@@ -34,7 +36,9 @@
 #include "app/switches.h"
 #include "dbf/data_file_access.h"
 #include "dbf/header.h"
+#include "diagnosis/record_rules.h"
 #include "diagnosis/record_tests.h"
+#include "diagnosis/stripe_screen.h"
 #include "dos/drive_table.h"
 #include "dos/memory_drive.h"
 #include "memo/memo_editor.h"
@@ -126,6 +130,45 @@ uint32_t PlainRecordPass(Program& p) {
   return p.DamageFlags & ~(DeletedSeen | NoMemoFile);
 }
 
+// Every record of the table that the stripe screen calls sound, in runs of
+// `run` records, must pass the per-record quick test and the full test; and
+// every record those pass with a space as its deletion flag must be called
+// sound.
+void CompareScreens(Program& p, const std::vector<uint8_t>& table, uint32_t run) {
+  const DbfHeader& header = p.file.workingHeader;
+  const RecordRules& rules = CheckRecordRules(p);
+  const uint32_t length = header.recordLength;
+  if (!p.State(HeaderValid) || length == 0 || header.headerLength >= table.size()) return;
+  const StripeScreen screen(rules);
+  const uint32_t records = static_cast<uint32_t>(std::min<uint64_t>(header.recordCount,
+                                                                    (table.size() - header.headerLength) / length));
+  // A copy of its own, repeated so that stripes of many records are whole.
+  std::vector<uint8_t> bytes;
+  for (int copy = 0; copy < 8; ++copy)
+    bytes.insert(bytes.end(), table.begin() + header.headerLength,
+                 table.begin() + header.headerLength + size_t{records} * length);
+  const uint32_t total = records * 8;
+  run = std::max<uint32_t>(run, 1);
+  for (uint32_t start = 0; start < total; start += run) {
+    const uint32_t n = std::min(run, total - start);
+    const uint8_t* at = bytes.data() + size_t{start} * length;
+    std::vector<bool> doubtful(n, !screen.usable());
+    for (uint32_t i = screen.NextDoubtful(at, n, 0); i < n; i = screen.NextDoubtful(at, n, i + 1)) doubtful[i] = true;
+    for (uint32_t i = 0; i < n; ++i) {
+      const uint8_t* record = at + size_t{i} * length;
+      const bool quick = rules.quickUsable && record[0] == ' ' && QuickRecordPass(rules, record);
+      const bool calledSound = !doubtful[i];
+      p.DamageFlags = 0;
+      const bool full = CheckRecord(p, record) == 0 && !(p.DamageFlags & (DeletedSeen | EofInRecords));
+      if (calledSound != quick || (calledSound && !full)) {
+        std::fprintf(stderr, "stripe screen differs at record %u: screen %d quick %d full %d\n", start + i,
+                     calledSound, quick, full);
+        std::abort();
+      }
+    }
+  }
+}
+
 void CompareRecordPasses(const std::vector<uint8_t>& table, const std::vector<uint8_t>* memo, uint8_t switchBits,
                          size_t chunkSize) {
   Tables drive(table, memo);
@@ -144,8 +187,9 @@ void CompareRecordPasses(const std::vector<uint8_t>& table, const std::vector<ui
   if (LoadHeader(p, LoadMode::kCheck) != 0) return;
 
   const uint32_t before = p.DamageFlags;
-  // Small chunks, so that chunk boundaries fall anywhere in the records and
-  // the quick test runs on the helper thread.
+  CompareScreens(p, table, static_cast<uint32_t>(chunkSize / 7));
+  p.DamageFlags = before;
+  // Small chunks, so that chunk boundaries fall anywhere in the records.
   RecordPassBuffers buffers(chunkSize);
   drive.console.clear();
   const uint32_t buffered = CheckModeRecordPass(p, buffers);

@@ -6,6 +6,8 @@
                                      which verdict each one should get
   dbfgen.py big FILE [--megabytes N] one large sound dBASE III table of mixed
                                      C, N, D and L fields (default 100 MB)
+  dbfgen.py many DIR --tables N      N small sound tables of 10 records each
+                                     (T00001.DBF, ...) in one folder
 
 Standard library only; the bytes are written by hand so that the damage is
 exactly the damage named, and the output is the same on every run.
@@ -271,6 +273,17 @@ def write_big(path, megabytes):
     print(f"{path}: {count} records of {length} bytes, {os.path.getsize(path)} bytes")
 
 
+def write_many(directory, tables):
+    os.makedirs(directory, exist_ok=True)
+    fields = big_fields()
+    pool = big_pool(fields, 4093, random.Random(1991))
+    for t in range(tables):
+        rows = [pool[(t * 10 + i) % len(pool)] for i in range(10)]
+        with open(os.path.join(directory, f"T{t + 1:05d}.DBF"), "wb") as out:
+            out.write(dbf(fields, rows))
+    print(f"{directory}: {tables} tables of 10 records")
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     sub = parser.add_subparsers(dest="command", required=True)
@@ -279,9 +292,14 @@ def main(argv):
     big = sub.add_parser("big", help="one large sound table")
     big.add_argument("file")
     big.add_argument("--megabytes", type=float, default=100)
+    many = sub.add_parser("many", help="many small sound tables in one folder")
+    many.add_argument("directory")
+    many.add_argument("--tables", type=int, default=10000)
     args = parser.parse_args(argv)
     if args.command == "demo":
         write_demo(args.directory)
+    elif args.command == "many":
+        write_many(args.directory, args.tables)
     else:
         write_big(args.file, args.megabytes)
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/batch_repair.h"
+#include "dos/memory_drive.h"
 #include "testing/fat_image_builder.h"
 #include "testing/fat_program.h"
 #include "testing/table_builder.h"
@@ -53,6 +54,8 @@ TEST(BatchDiskCheck, ChainDamageLeavesTheTableForTheDiskRepairs) {
     c.damage(image);
     const std::vector<uint8_t> before = image.Bytes();
     FatProgram f(image.Bytes());
+    // In-place repairs keep their undo file off the volume, on the host's C:.
+    f.dos.Map('C', std::make_unique<MemoryDrive>());
     RepairOptions options;
     options.inPlace = true;
     const int code = BatchRepair(f.p, {"A:\\T.DBF"}, options);

@@ -4,7 +4,8 @@
 // would; when the recommended repair is one of the safe ones it is applied
 // (on a copy in the output directory, or in place), and the table is
 // diagnosed again. Everything else is left alone with the advice which
-// repair to run in the full-screen program.
+// repair to run in the full-screen program. Every field the repairs changed
+// is listed; in place, the bytes they replaced go to an undo file first.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,8 @@ struct RepairOptions {
   std::string outputDirectory;  // where repaired copies go (with their memo files)
   bool inPlace = false;         // repair the tables themselves instead
   bool force = false;           // a copy may replace a file that exists in the output directory
+  bool json = false;            // one JSON line per table instead of the report
+  std::string undoDirectory;    // where in-place undo files go; beside each table when empty
   std::function<void(std::string_view)> error;  // bad arguments and names that match nothing
 };
 

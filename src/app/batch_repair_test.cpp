@@ -23,6 +23,11 @@ std::vector<uint8_t> Damaged(std::vector<uint8_t> table, size_t at, std::string 
   return table;
 }
 
+std::vector<uint8_t> Inserted(std::vector<uint8_t> table, size_t at, std::string bytes) {
+  table.insert(table.begin() + static_cast<long>(at), bytes.begin(), bytes.end());
+  return table;
+}
+
 // Offset of record r (from 1) of a Sound() table.
 size_t RecordAt(int r) { return Sound().ComputedHeaderLength() + (r - 1) * Sound().ComputedRecordLength(); }
 
@@ -66,10 +71,13 @@ TEST(BatchRepair, MendsWhatNeedsNoPersonAndLeavesTheRest) {
        0, " Result: repaired; written to OUT/T.DBF.", Damaged(sound, RecordAt(4) + 7, "    ")},
       {"header damage", Sound().Version(0x77).Build(), 1,
        " Result: left alone; run Header repair in the full-screen program.", {}},
-      {"two bad records in a row",
-       Damaged(Damaged(sound, RecordAt(2) + 8, "x"), RecordAt(3) + 8, "x"), 1,
-       " Result: left alone; run Record repair in the full-screen program (records 2 and 3 are both bad: the "
-       "records need re-alignment).",
+      // The records after the run are in step: each bad one is wrong in place,
+      // and its unreadable number becomes blank.
+      {"two bad records in a row", Damaged(Damaged(sound, RecordAt(2) + 8, "x"), RecordAt(3) + 8, "x"), 0,
+       " Result: repaired; written to OUT/T.DBF.", Damaged(Damaged(sound, RecordAt(2) + 7, "    "), RecordAt(3) + 7, "    ")},
+      {"bytes inserted", Inserted(sound, RecordAt(3) + 2, "q"), 1,
+       " Result: left alone; run Record repair in the full-screen program (the file is longer than its records: "
+       "bytes were inserted).",
        {}},
   };
   for (const Case& c : cases) {
@@ -128,13 +136,33 @@ TEST(BatchRepair, InPlaceGivesTheBytesOfTheCopy) {
   EXPECT_NE(t.FileBytes("U.DBF"), damaged);
 }
 
+TEST(BatchRepair, WritesOnlyTheFileNamed) {
+  // Two files whose names differ only in case: the one spelt as given is
+  // repaired; a spelling that is neither names neither, and nothing is written.
+  const auto damaged = Damaged(Sound().RecordCount(9).Build(), RecordAt(3), "\x1a");
+  TestProgram t;
+  t.Put("T.DBF", damaged);
+  t.Put("t.dbf", damaged);
+  RepairOptions inPlace;
+  inPlace.inPlace = true;
+  const RepairRun neither = Repair(t, {"t.DBF"}, inPlace);
+  EXPECT_EQ(neither.code, 2);
+  EXPECT_EQ(neither.errors, "vornhelm: t.DBF: names both T.DBF and t.dbf; give the name as it is spelt\n");
+  EXPECT_EQ(t.FileBytes("T.DBF"), damaged);
+  EXPECT_EQ(t.FileBytes("t.dbf"), damaged);
+  EXPECT_EQ(Repair(t, {"T.DBF"}, inPlace).code, 0) << t.console;
+  EXPECT_NE(t.FileBytes("T.DBF"), damaged);
+  EXPECT_EQ(t.FileBytes("t.dbf"), damaged);
+}
+
 TEST(BatchRepair, RefusesToWriteOverFilesUnlessForced) {
   const auto damaged = Sound().RecordCount(9).Build();
   TestProgram t;
   t.drive->MakeDirectory({"OUT"});
   t.Put("T.DBF", damaged);
   t.drive->PutFile({"OUT", "T.DBF"}, Bytes("keep me"));
-  EXPECT_EQ(Repair(t, {"T.DBF"}, ToDirectory("OUT")).code, 2);
+  // A copy left by an earlier run is no trouble reading or writing: a person decides.
+  EXPECT_EQ(Repair(t, {"T.DBF"}, ToDirectory("OUT")).code, 1);
   EXPECT_NE(t.console.find(" Result: not repaired: OUT/T.DBF exists (--force replaces it).\n"), std::string::npos)
       << t.console;
   EXPECT_EQ(*t.drive->FileBytes({"OUT", "T.DBF"}), Bytes("keep me"));

@@ -15,6 +15,7 @@
 #include "dbf/data_file_access.h"
 #include "diagnosis/diagnosis.h"
 #include "disk/disk_repairs.h"
+#include "screens/recommended_repair.h"
 #include "testing/fat_image_builder.h"
 #include "testing/fat_program.h"
 #include "testing/table_builder.h"
@@ -135,7 +136,7 @@ TEST_P(BrokenChainOracle, IsADiskFaultThatExternalRepairMends) {
       OpenAfterDiskCheck(f.p, "T.DBF");
       EXPECT_TRUE(f.p.Damage(DiskSizeError));
       f.ui.keys = {kKeyEscape};
-      RunDiagnosis(f.p);
+      RunDiagnosis(f.p, f.shell);
       const Lines& report = f.ui.lastWindow;
       SCOPED_TRACE(::testing::PrintToString(report));
       EXPECT_TRUE(f.p.Damage(DataAreaShort));
@@ -149,7 +150,7 @@ TEST_P(BrokenChainOracle, IsADiskFaultThatExternalRepairMends) {
     {
       FatProgram f(path);
       OpenAfterDiskCheck(f.p, "T.DBF");
-      ASSERT_EQ(ExternalRepair(f.p, kExternalFromMenu), 0);
+      ASSERT_EQ(ExternalRepair(f.p, f.shell, kExternalFromMenu), 0);
     }
     const std::vector<uint8_t> back = ToolGetFile(path, "T.DBF");
     ASSERT_GE(back.size(), table.size());

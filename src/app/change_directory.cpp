@@ -109,7 +109,9 @@ int ChangeDirectory(Program& p, std::string_view typed) {
   p.shell.currentDrive = drive;
   p.shell.rootPath = Root(drive);
   p.ClearState(DiskChecked);
-  p.dos.ChangeDirectory(Below(drive, dosBefore));
+  // The program keeps its own working directory; DOS's current one on that
+  // drive is only put back as it was, so a failure here changes nothing of ours.
+  (void)p.dos.ChangeDirectory(Below(drive, dosBefore));
   return 0;
 }
 

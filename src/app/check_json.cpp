@@ -108,7 +108,7 @@ int CheckModeJson(Program& p, const std::vector<std::string>& arguments, const C
     FindState find;
     FoundFile found;
     if (dos.FindFirst(spec, find, found) != kDosOk) {
-      dos.ConsoleWrite(UnreadableJson(spec, "not found") + "\n");
+      dos.ConsoleWrite(UnreadableJson(spec, HasWildcard(spec) ? "not found" : MissingReason(dos, spec)) + "\n");
       unreadable = true;
       continue;
     }

@@ -6,6 +6,7 @@
 
 #include "dbf/data_file_access.h"
 #include "program/program.h"
+#include "app/ambiguous_name.h"
 #include "app/check_json.h"
 #include "app/headless_diagnosis.h"
 #include "app/record_pass.h"
@@ -78,9 +79,10 @@ void PrintSummary(Dos& dos, bool errorSeen) {
 
 // Resets what one table left behind before the next is tested.
 void CloseCheckedFile(Program& p) {
-  p.dos.Close(p.file.inputHandle);
+  // Check mode only reads: a failed close loses nothing.
+  (void)p.dos.Close(p.file.inputHandle);
   p.file.inputHandle = 0;
-  if (p.memo.handle > 0) p.dos.Close(p.memo.handle);
+  if (p.memo.handle > 0) (void)p.dos.Close(p.memo.handle);
   p.memo.handle = 0;
   // The memo file belongs to this table only.
   p.ClearState(MemoOpen);
@@ -159,7 +161,16 @@ int CheckMode(Program& p, const std::vector<std::string>& arguments, const Check
     FindState find;
     FoundFile found;
     dos.ClearCriticalError();
-    if (dos.FindFirst(spec, find, found) != kDosOk) {
+    const int looked = dos.FindFirst(spec, find, found);
+    if (looked == kDosAmbiguousName) {
+      // Checking either could pass the other off as checked.
+      const std::string text = AmbiguousNameText(spec, find);
+      if (extras.error) extras.error("vornhelm: " + text);
+      dos.ConsoleWrite(" " + text + " \n");
+      unreadable = true;
+      continue;
+    }
+    if (looked != kDosOk) {
       // A disk that fails while the name is looked up is not a missing file.
       if (dos.CriticalError()) {
         dos.ConsoleWrite(" The volume holding " + spec + " cannot be read. \n");

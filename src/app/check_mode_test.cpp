@@ -141,6 +141,25 @@ TEST(CheckMode, NoMatchPrintsNoSummaryAndNoUsage) {
   EXPECT_EQ(RunCheck(t, {"-d", "*.DBF"}), kStart + " File not found !! \n\n");
 }
 
+TEST(CheckMode, ANameMeansTheFileSpeltSo) {
+  // T.DBF is sound and t.dbf damaged: each name checks its own file only; a
+  // spelling of neither names neither and checks nothing.
+  const struct {
+    const char* name;
+    std::string out;
+  } cases[] = {
+      {"T.DBF", "checking T.DBF  \n No errors detected\n" + kClean},
+      {"t.dbf", "checking t.dbf  \n Error(s) in file\n" + kDamaged},
+      {"T.dbf", " T.dbf: names both T.DBF and t.dbf; give the name as it is spelt \n"},
+  };
+  for (const auto& c : cases) {
+    TestProgram t;
+    t.Put("T.DBF", Sound().Build());
+    t.Put("t.dbf", Sound().Row({"\x01", "1"}).Build());
+    EXPECT_EQ(RunCheck(t, {"-d", c.name}), kStart + c.out) << c.name;
+  }
+}
+
 TEST(CheckMode, SeveralFileArgumentsShareOneSummary) {
   TestProgram t;
   t.Put("A.DBF", Sound().Build());

@@ -4,7 +4,7 @@
 #include "app/interactive.h"
 #include "app/options_form.h"
 #include "app/output_file.h"
-#include "repair/field_procedures.h"
+#include "screens/field_procedures.h"
 
 namespace vornhelm {
 

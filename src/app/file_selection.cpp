@@ -8,13 +8,13 @@
 #include "dbf/data_file_access.h"
 #include "program/program.h"
 #include "ui/kit.h"
+#include "ui/message_numbers.h"
 #include "viewer/view_window.h"
 
 namespace vornhelm {
 
 namespace {
 
-constexpr int kMessageListTitle = 34;
 constexpr int kListHeight = 12;
 constexpr int kListMinWidth = 45;
 
@@ -59,7 +59,7 @@ int ChooseInputFile(Program& p, Kit& kit, std::string& chosen) {
     names.push_back(file.name);
   }
 
-  const std::string title = p.ui.AppMessage(kMessageListTitle);
+  const std::string title = p.ui.AppMessage(msg::kFileListTitle);
   PickListSpec spec;
   spec.height = kListHeight;
   spec.width = std::max(kListMinWidth, static_cast<int>(title.size()));

@@ -2,8 +2,8 @@
 
 #include "app/check_mode.h"
 #include "app/headless_ui.h"
-#include "app/record_pass.h"
 #include "diagnosis/code_page.h"
+#include "diagnosis/record_walker.h"
 #include "diagnosis/diagnosis.h"
 #include "diagnosis/table_text.h"
 #include "dos/dos_path.h"
@@ -75,8 +75,18 @@ std::string OpenFailureReason(int dosError) {
     case kDosAccessDenied: return "permission denied";
     case kDosTooManyOpenFiles: return "too many open files";
     case kDosFileTooLarge: return "larger than 4 GB";
+    case kDosIsDirectory: return "is a directory";
+    case kDosNotRegularFile: return "not a regular file";
     default: return "DOS error " + std::to_string(dosError);
   }
+}
+
+std::string MissingReason(Dos& dos, std::string_view path) {
+  DosHandle h = 0;
+  const int r = dos.Open(path, OpenMode::kRead, h);
+  if (r != kDosOk) return OpenFailureReason(r);
+  // Opened, yet not listed: a hidden or system file, which is not a table here.
+  return dos.Close(h) == kDosOk ? "not a normal file" : "cannot be closed";
 }
 
 bool CheckModeDamaged(const TableDiagnosis& d) {
@@ -88,7 +98,7 @@ void PrepareHeadless(Program& p, uint32_t optionFlags, const std::string& direct
   // Nobody is there to run the disk diagnosis first: take the disk as sound,
   // as the switch that skips it does.
   p.SetState(DiskClean | DiskChecked);
-  Shell& s = p.shell;
+  ShellState& s = p.shell;
   const std::string drive = SplitPath(directory).drive;
   s.currentDrive = drive.empty() ? p.dos.CurrentDrive() : static_cast<char>(std::toupper(drive[0]));
   s.rootPath = std::string(1, s.currentDrive) + ":\\";
@@ -110,7 +120,11 @@ int OpenTableHeadless(Program& p, std::string& reason) {
     return opened;
   }
   uint32_t size = 0;
-  p.dos.Seek(handle, 0, SeekFrom::kEnd, size);
+  if (const int sought = p.dos.Seek(handle, 0, SeekFrom::kEnd, size); sought != kDosOk) {
+    (void)p.dos.Close(handle);  // nothing was written; the size's failure is the reason
+    reason = OpenFailureReason(sought);
+    return sought;
+  }
   f.inputHandle = f.workHandle = handle;
   f.fileSize = size;
   p.SetState(InputOpen);
@@ -120,12 +134,8 @@ int OpenTableHeadless(Program& p, std::string& reason) {
   return kDosOk;
 }
 
-void DiagnoseOpenTable(Program& p, HeadlessUi& ui, RecordPassBuffers& buffers, bool quick, TableDiagnosis& d) {
-  const uint32_t count = p.file.workingHeader.recordCount;
-  // Check mode's record pass reads in large blocks; when it finds nothing,
-  // the viewer's walk over the same records would find nothing either.
-  const bool sound = quick && p.State(HeaderValid) && CheckModeRecordPass(p, buffers) == 0;
-  const uint32_t good = sound ? count : RunDiagnosisChecks(p);
+void DiagnoseOpenTable(Program& p, HeadlessUi& ui, RecordPassBuffers& buffers, TableDiagnosis& d) {
+  const uint32_t good = RunDiagnosisChecks(p, &buffers);
   ShowDiagnosisReport(p, good, ReportMode::kFull);
   p.ClearState(ViewerFrozen);
 
@@ -159,7 +169,7 @@ TableDiagnosis DiagnoseTable(Dos& dos, uint32_t optionFlags, const std::string& 
   Program p(readOnly, ui);
   PrepareHeadless(p, optionFlags, directory, name);
   if (OpenTableHeadless(p, d.reason) != kDosOk) return d;
-  DiagnoseOpenTable(p, ui, buffers, true, d);
+  DiagnoseOpenTable(p, ui, buffers, d);
   CloseDataFile(p);
   return d;
 }

@@ -5,6 +5,7 @@
 // It reads through a ReadOnlyDos, so it cannot write to the table.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dos/dos.h"
@@ -41,6 +42,10 @@ struct TableDiagnosis {
 // Why DOS could not open a file, in words.
 std::string OpenFailureReason(int dosError);
 
+// Why a name that no directory search finds cannot be a table: not found,
+// is a directory, not a regular file, permission denied, ...
+std::string MissingReason(Dos& dos, std::string_view path);
+
 // Damaged in check mode's sense: the header, a record, the data area or
 // an end-of-file mark among the records. Memo trouble and a missing final
 // end-of-file mark are warnings only.
@@ -58,10 +63,10 @@ void PrepareHeadless(Program& p, uint32_t optionFlags, const std::string& direct
 int OpenTableHeadless(Program& p, std::string& reason);
 
 // Runs the diagnosis on the table open in `p` (OpenTableHeadless) and fills
-// `d` from it; the report goes through `ui`. `buffers` are the record pass's
-// read buffers, kept between tables. With `quick`, a table that the fast
-// record pass of check mode finds sound is not walked again.
-void DiagnoseOpenTable(Program& p, HeadlessUi& ui, RecordPassBuffers& buffers, bool quick, TableDiagnosis& d);
+// `d` from it; the report goes through `ui`. `buffers` are the record walk's
+// read buffers, kept between tables. The diagnosis walks the records once,
+// as fast as check mode does.
+void DiagnoseOpenTable(Program& p, HeadlessUi& ui, RecordPassBuffers& buffers, TableDiagnosis& d);
 
 // Opens table `name` in `directory`, diagnoses it and closes it again,
 // writing nothing.

@@ -1,9 +1,9 @@
 #pragma once
 // The dialogs of a run that no person watches (--repair, --json): message
 // boxes and text windows are kept as lines for the caller to print, every
-// question gets the answer set for its message (No when none is set), a
-// report window is left with Esc, and no key is ever waiting.
-#include <map>
+// question is answered No (the repairs without a person run through their
+// cores, which ask nothing), a report window is left with Esc, and no key
+// is ever waiting.
 #include <string>
 #include <vector>
 
@@ -14,10 +14,6 @@ namespace vornhelm {
 class HeadlessUi : public ConsoleUi {
  public:
   explicit HeadlessUi(Dos& dos) : ConsoleUi(dos) {}
-
-  // The answer to confirm box `message` (an application message number or
-  // a user message slot).
-  void Answer(int message, int choice) { answers_[message] = choice; }
 
   // Message boxes shown, in order, as their texts.
   std::vector<std::string> boxes;
@@ -31,18 +27,12 @@ class HeadlessUi : public ConsoleUi {
     appMessages.push_back(number);
     MessageBox(AppMessage(number));
   }
-  int Confirm(int message, int, int, int) override {
-    auto it = answers_.find(message);
-    return it != answers_.end() ? it->second : kConfirmNo;
-  }
+  int Confirm(int, int, int, int) override { return kConfirmNo; }
   int ReadKey() override { return kKeyEscape; }
   int OpenTextWindow(int, int, int, int, const std::vector<std::string>& lines, bool) override {
     lastWindow = lines;
     return 0;
   }
-
- private:
-  std::map<int, int> answers_;
 };
 
 }  // namespace vornhelm

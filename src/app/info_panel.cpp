@@ -5,6 +5,7 @@
 
 #include "program/program.h"
 #include "ui/kit.h"
+#include "ui/message_numbers.h"
 
 namespace vornhelm {
 
@@ -22,15 +23,15 @@ std::string FileTypeText(const Program& p) {
   // A table of a later dialect says what it is, whatever the options.
   if (p.file.layout.dialect != TableDialect::kClassic)
     return DialectTitle(p.file.layout.dialect, p.file.workingHeader.version);
-  if (p.Option(kOptClipper)) return p.ui.AppMessage(361);
-  if (p.Option(kOptFoxPro)) return p.ui.AppMessage(30);
-  if (p.Option(kOptDbase4)) return p.ui.AppMessage(29);
+  if (p.Option(kOptClipper)) return p.ui.AppMessage(msg::kKindClipper);
+  if (p.Option(kOptFoxPro)) return p.ui.AppMessage(msg::kKindFoxPro);
+  if (p.Option(kOptDbase4)) return p.ui.AppMessage(msg::kKindDbase4);
   switch (p.file.fileKind) {
-    case 2: return p.ui.AppMessage(18);
-    case 3: return p.ui.AppMessage(26);
-    case 11: return p.ui.AppMessage(29);
-    case 13: return p.ui.AppMessage(28);
-    case 245: return p.ui.AppMessage(30);
+    case 2: return p.ui.AppMessage(msg::kKindDbase2);
+    case 3: return p.ui.AppMessage(msg::kKindDbase3);
+    case 11: return p.ui.AppMessage(msg::kKindDbase4);
+    case 13: return p.ui.AppMessage(msg::kKindDbase3Plus);
+    case 245: return p.ui.AppMessage(msg::kKindFoxPro);
     default: return "Invalid";
   }
 }

@@ -9,16 +9,13 @@
 #include "dbf/data_file_access.h"
 #include "ui/boxes.h"
 #include "ui/library.h"
+#include "ui/message_numbers.h"
 #include "viewer/view_window.h"
 
 namespace vornhelm {
 
 namespace {
 
-constexpr int kMessageStatusLeft = 21;
-constexpr int kMessageStatusRight = 5;
-constexpr int kMessageLeaveName = 22;
-constexpr int kMessageBreak = 438;
 constexpr int kMainPalette = 1;
 
 constexpr int kNoticeRows = 21;
@@ -32,13 +29,13 @@ constexpr std::string_view kLegalNotice[16] = {
     "      VORNHELM is free software. It comes with ABSOLUTELY NO WARRANTY, to",
     "      the extent permitted by law: you use it at your own risk.",
     "",
-    "      A repair changes the file it works on. Before you repair a table,",
-    "      copy it and its memo file to a safe place, or choose File / Output",
-    "      file so that every repair is made on a copy and the original stays",
-    "      untouched.",
+    "      A repair changes the file it works on. The bytes it replaces go",
+    "      first to an undo file beside the table (SALES.DBF: SALES.undo);",
+    "      vornhelm --undo SALES.undo puts them back. File / Output file makes",
+    "      every repair on a copy and leaves the original untouched.",
     "",
-    "      Work on a copy of a damaged disk where you can. The disk tools",
-    "      write to the disk itself and cannot be undone.",
+    "      The disk tools write to the disk itself; the sectors they replace",
+    "      go to VOLUME_A.undo (for drive A:) in the directory you started in.",
     "",
     "      F1 shows help for the screen you are on. Alt+letter opens a menu;",
     "      Alt-X leaves the program.",
@@ -64,12 +61,7 @@ Interactive::Interactive(Dos& dos, Terminal& terminal, volatile std::sig_atomic_
       dos_(dos),
       p_(dos_, dialogs_),
       panel_(kit_) {
-  p_.kit = &kit_;
-  p_.refreshInformationPanel = [this](Program&) { RefreshPanel(); };
-  p_.chooseOutputFile = [](Program& p, int promptMessage) { return ChooseOutputFile(p, promptMessage); };
-  p_.changeDirectory = [](Program& p, std::string_view directory) {
-    return ChangeDirectory(p, directory);
-  };
+  dialogs_.SetPanelHook([this] { RefreshPanel(); });
   dialogs_.SetViewerHooks([this] { return p_.State(ViewerShown); },
                           [this] { ViewPositionLine(p_); });
   kit_.SetRecordModeQuery([this] { return p_.State(RecordMode); });
@@ -80,7 +72,7 @@ Interactive::Interactive(Dos& dos, Terminal& terminal, volatile std::sig_atomic_
 
 bool Interactive::Prepare() {
   p_.OptionFlags |= kOptRereadDisk;
-  Shell& shell = p_.shell;
+  ShellState& shell = p_.shell;
   shell.fileMask = "*.DBF";
   shell.inputFileName = "none";
   shell.outputPath.clear();
@@ -116,7 +108,7 @@ bool Interactive::StartUi(const std::string& searchPath, std::string& error) {
   if (!OpenApplicationLibrary(kit_, p_.dos, searchPath, error)) return false;
   kit_.PushAttributeSet(Palettes::kColour);
   kit_.SelectPalette(kMainPalette);
-  kit_.SetStatusBar(kit_.AppMessage(kMessageStatusLeft), kit_.AppMessage(kMessageStatusRight));
+  kit_.SetStatusBar(kit_.AppMessage(msg::kStatusKeys), kit_.AppMessage(msg::kStatusTitle));
   kit_.SetQuitHandler([this] { AskToLeave(); });
   kit_.SetDefaultHelp(kHelpMain);
   return true;
@@ -181,7 +173,7 @@ int Interactive::Run(const std::string& searchPath, std::string& farewell) {
 
 void Interactive::AskToLeave() {
   const std::string question =
-      kit_.SystemText(kSysQuitQuestion) + " " + kit_.AppMessage(kMessageLeaveName);
+      kit_.SystemText(kSysQuitQuestion) + " " + kit_.AppMessage(msg::kLeaveQuestion);
   const int answer = ConfirmBox(kit_, question, kCentre, kCentre, 1);
   if (answer != kAnswerYes && answer != kAnswerFailed) return;
   // Leaving closes the data file as File / Exit does, asking what it asks;
@@ -223,7 +215,7 @@ void Interactive::ClearProgress() {
 }
 
 void Interactive::AskToBreak() {
-  if (ConfirmBox(kit_, kit_.AppMessage(kMessageBreak), kCentre, kCentre, 0) == kAnswerYes)
+  if (ConfirmBox(kit_, kit_.AppMessage(msg::kBreakQuestion), kCentre, kCentre, 0) == kAnswerYes)
     throw ProgramEnd{kExitBreak};
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ui/kit_dialogs.h"
+#include "app/app_shell.h"
 #include "app/info_panel.h"
 #include "app/progress_note.h"
 #include "program/program.h"
@@ -15,6 +16,8 @@
 #include "ui/kit.h"
 
 namespace vornhelm {
+
+class SessionUndo;
 
 // Thrown to end the run from inside any dialog (the quit key, Ctrl-Break);
 // the run unwinds to Interactive::Run, which shuts down.
@@ -65,8 +68,11 @@ class Interactive {
 
   // A table to open once the start-up notice is gone (`vornhelm FILE`).
   void SetStartFile(std::string spec) { startFile_ = std::move(spec); }
+  // The journal of this run's writes, for Repair / Changes (may stay null).
+  void SetSessionUndo(const SessionUndo* undo) { undo_ = undo; }
 
   Program& program() { return p_; }
+  Shell& shell() { return shell_; }
   Kit& kit() { return kit_; }
   KitDialogs& dialogs() { return dialogs_; }
   InfoPanel& panel() { return panel_; }
@@ -105,8 +111,10 @@ class Interactive {
   KitDialogs dialogs_;
   WriteWatch dos_;
   Program p_;
+  AppShell shell_{p_};
   InfoPanel panel_;
   std::string startFile_;
+  const SessionUndo* undo_ = nullptr;
   bool hostFolderNoted_ = false;  // the skipped disk check has been mentioned
   bool hostFolderNoteShown_ = false;  // and the note is on the status row
   uint16_t lastRepair_ = 0;       // the last repair made on the table chosen last

@@ -85,12 +85,18 @@ TEST(StartUp, TheShellServicesAreWiredForOtherOperations) {
   f.drive->MakeDirectory({"DATA"});
   f.Start();
   Program& p = f.p();
-  ASSERT_TRUE(p.kit && p.refreshInformationPanel && p.chooseOutputFile && p.changeDirectory);
-  EXPECT_EQ(p.changeDirectory(p, "C:\\DATA"), 0);
+  EXPECT_EQ(p.ui.ScreenKit(), &f.kit());
+  EXPECT_EQ(f.shell().ChangeDirectory("C:\\DATA"), 0);
   EXPECT_EQ(p.shell.workingDirectory, "C:\\DATA\\");
+  // An operation's refresh of the panel reaches the panel on the screen.
+  p.shell.inputFileName = "WIRED.DBF";
+  EXPECT_EQ(f.Screen().find("WIRED.DBF"), std::string::npos);
+  p.ui.RefreshInformationPanel();
+  EXPECT_NE(f.Screen().find("WIRED.DBF"), std::string::npos);
+  p.shell.inputFileName = "none";
   EXPECT_EQ(f.kit().QueuedKeys(), 0u);
   f.term.Key(kKeyEscape);
-  EXPECT_EQ(p.chooseOutputFile(p, 44), 0);  // no input file chosen: said so
+  EXPECT_EQ(f.shell().ChooseOutputFile(44), 0);  // no input file chosen: said so
   EXPECT_EQ(f.kit().RecordMode(), false);
   p.SetState(RecordMode);
   EXPECT_EQ(f.kit().RecordMode(), true);

@@ -1,6 +1,7 @@
 // `menuaction`, the action procedure of the main menu, and the enabling rule.
 #include <optional>
 
+#include "app/changes_window.h"
 #include "app/file_selection.h"
 #include "app/interactive.h"
 #include "dbf/data_file_access.h"
@@ -11,19 +12,20 @@
 #include "memo/memo_repair.h"
 #include "memo/memo_scan.h"
 #include "repair/eof_removal.h"
-#include "repair/header_editor.h"
+#include "screens/header_repair_screens.h"
+#include "screens/header_editor.h"
 #include "repair/header_repair.h"
-#include "repair/record_repair.h"
+#include "screens/manual_unzap.h"
+#include "screens/recommended_repair.h"
+#include "screens/record_repair.h"
 #include "ui/boxes.h"
+#include "ui/message_numbers.h"
 #include "viewer/editors.h"
 
 namespace vornhelm {
 
 namespace {
 
-constexpr int kMessageNoFileOpen = 10;
-constexpr int kMessageInformation = 25;
-constexpr int kMessageNoRepairChosen = 450;
 constexpr int kCommandPalette = 6;
 constexpr int kMemoMenu = 40;
 constexpr int kScreenBackdropRow = 1;  // below the menu bar
@@ -46,6 +48,7 @@ enum Command : int {
   kMemoRepair = 26,
   kUncrossLink = 27,
   kRunRecommended = 28,
+  kChanges = 29,
   kRecordEdit = 30,
   kBinaryEdit = 31,
   kByteEdit = 32,
@@ -121,8 +124,8 @@ bool Interactive::DiagnoseBelowTheBar() {
     const int disk = DiskDiagnosis(p_);
     p_.SetState(DiskChecked);
     if (disk == 1) {  // the user accepted the offered repair
-      if (p_.RepairCode == kRepairExternal) ExternalRepair(p_, kExternalFromMenu);
-      else if (p_.RepairCode == kRepairUncrossLink) UncrossLink(p_);
+      if (p_.RepairCode == kRepairExternal) ExternalRepair(p_, shell_, kExternalFromMenu);
+      else if (p_.RepairCode == kRepairUncrossLink) UncrossLink(p_, shell_);
     }
     // A file that cannot be opened again has been reported; there is
     // nothing to diagnose then.
@@ -137,10 +140,10 @@ bool Interactive::DiagnoseBelowTheBar() {
     const uint16_t repair = p_.RepairCode;
     if (repair != 0) {
       const RepairWatch before = WatchRepair();
-      ExecuteRepair(p_, repair);
+      ExecuteRepair(p_, shell_, repair);
       NoteRepair(before, repair);
     } else {
-      p_.ui.MessageBoxApp(kMessageNoRepairChosen);
+      p_.ui.MessageBoxApp(msg::kNoRepairChosen);
     }
   }
   p_.ClearState(ViewerFrozen);
@@ -157,7 +160,7 @@ int Interactive::MenuAction(MenuCall& call) {
   kit_.SelectPalette(kCommandPalette);
   const int code = call.code;
   if (!WorksWithoutFile(code) && !p_.State(InputOpen)) {
-    p_.ui.MessageBoxApp(kMessageNoFileOpen);
+    p_.ui.MessageBoxApp(msg::kNoFileOpen);
     return kMenuStay;
   }
   const RepairWatch before = WatchRepair();
@@ -201,7 +204,7 @@ int Interactive::Dispatch(MenuCall& call) {
     case kExitToo: {
       p_.ui.PushHelp(kHelpMain);
       const std::string question =
-          kit_.SystemText(kSysQuitQuestion) + " " + kit_.AppMessage(22);
+          kit_.SystemText(kSysQuitQuestion) + " " + kit_.AppMessage(msg::kLeaveQuestion);
       const int answer = ConfirmBox(kit_, question, kCentre, kCentre, 1);
       // Esc on the question about a changed header keeps the program running.
       if ((answer == kAnswerYes || answer == kAnswerFailed) && CloseAsked()) return kMenuEnd;
@@ -242,18 +245,18 @@ int Interactive::Dispatch(MenuCall& call) {
       RefreshPanel();
       break;
     case kHeaderRepair:
-      HeaderRepair(p_);
+      HeaderRepair(p_, shell_, kHeaderRepairScreens);
       RefreshPanel();
       break;
-    case kExternalRepair: ExternalRepair(p_, kExternalFromMenu); break;
+    case kExternalRepair: ExternalRepair(p_, shell_, kExternalFromMenu); break;
     case kMemoRepair:
       MemoRepair(p_);
       RefreshPanel();
       break;
-    case kUncrossLink: UncrossLink(p_); break;
+    case kUncrossLink: UncrossLink(p_, shell_); break;
     case kRunRecommended:
-      if (p_.RepairCode != 0) ExecuteRepair(p_, p_.RepairCode);
-      else p_.ui.MessageBoxApp(kMessageNoRepairChosen);
+      if (p_.RepairCode != 0) ExecuteRepair(p_, shell_, p_.RepairCode);
+      else p_.ui.MessageBoxApp(msg::kNoRepairChosen);
       break;
     case kRecordEdit: {
       // An editor of its own: its hint row and form would leave parts of
@@ -268,18 +271,19 @@ int Interactive::Dispatch(MenuCall& call) {
       RefreshPanel();
       break;
     case kByteEdit:
-      ByteEditor(p_);
+      ByteEditor(p_, shell_);
       RefreshPanel();
       break;
     case kHeaderEditor:
       HeaderEditor(p_);
       RefreshPanel();
       break;
-    case kInformation: MessageWindow(kit_, kit_.AppMessage(kMessageInformation)); break;
+    case kInformation: MessageWindow(kit_, kit_.AppMessage(msg::kInformation)); break;
     case kAutoUnzap: AutomaticUnzap(p_); break;
     case kManualUnzap: ManualUnzap(p_); break;
     case kMemoExport: MemoExport(p_); break;
     case kMemoScan: MemoPointerScan(p_); break;
+    case kChanges: ShowChangesWindow(p_, undo_); break;
     default:
       if (code >= kFirstOption && code <= kLastOption) RefreshPanel();
       break;

@@ -5,6 +5,8 @@
 #include "dbf/data_file_access.h"
 #include "program/program.h"
 #include "dos/dos_path.h"
+#include "ui/message_numbers.h"
+#include "memo/memo_header.h"
 
 namespace vornhelm {
 
@@ -45,6 +47,10 @@ uint32_t FreeBytes(Program& p, char drive) {
 }
 
 bool NamesInputFile(Program& p, const std::string& path) {
+  // The input's memo file is as much the input: a copy written there would
+  // replace the memos.
+  for (const MemoDialect dialect : {MemoDialect::kDbase3, MemoDialect::kFoxPro})
+    if (p.dos.SameFile(path, MemoPathFor(p.shell.workingDirectory, p.shell.inputFileName, dialect))) return true;
   return p.dos.SameFile(path, InputPath(p));
 }
 
@@ -82,7 +88,7 @@ int ChooseOutputFile(Program& p, int promptMessage) {
       continue;
     }
     if (FileExists(p, path)) {
-      if (p.ui.Confirm(kMessageOverwrite, kCentred, kCentred, 0) != kConfirmYes) continue;
+      if (p.ui.Confirm(msg::kOverwriteQuestion, kCentred, kCentred, 0) != kConfirmYes) continue;
       if (p.dos.Delete(path) != kDosOk) {
         p.ui.MessageBox("ERROR: Cannot delete the existing output file.");
         continue;
@@ -98,7 +104,7 @@ int ChooseOutputFile(Program& p, int promptMessage) {
   p.shell.outputPath = path;
   p.SetState(OutputCopy);
   OpenDataFile(p);
-  if (p.refreshInformationPanel) p.refreshInformationPanel(p);
+  p.ui.RefreshInformationPanel();
   p.ui.PopHelp();
   return 0;
 }
@@ -128,7 +134,7 @@ int KeepBackExit(Program& p, std::string_view typed, bool* chosen) {
   }
   CloseDataFile(p);
   if (FileExists(p, path)) {
-    if (p.ui.Confirm(kMessageOverwrite, kCentred, kCentred, 0) != kConfirmYes) return 1;
+    if (p.ui.Confirm(msg::kOverwriteQuestion, kCentred, kCentred, 0) != kConfirmYes) return 1;
     if (p.dos.Delete(path) != kDosOk) {
       p.ui.MessageBox("ERROR: Cannot delete the existing output file.");
       return 1;

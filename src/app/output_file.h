@@ -10,7 +10,6 @@ namespace vornhelm {
 struct Program;
 
 constexpr int kHelpOutputFile = 0xC035;
-constexpr int kMessageOverwrite = 437;
 
 // Asks for the output file with the input line (prompt: application message
 // `promptMessage`), checks it and opens the input file with its new copy.
@@ -28,7 +27,8 @@ int KeepBackExit(Program& p, std::string_view typed, bool* chosen = nullptr);
 // the way the free-space test counts them.
 uint32_t FreeBytes(Program& p, char drive);
 
-// True when `path` names the input file, whatever its spelling.
+// True when `path` names the input file or its memo file (either dialect),
+// whatever its spelling.
 bool NamesInputFile(Program& p, const std::string& path);
 
 }  // namespace vornhelm

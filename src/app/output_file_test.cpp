@@ -66,6 +66,19 @@ TEST(OutputPrompt, NamesOfTheInputFileAreRefusedAndAskedAgain) {
   }
 }
 
+TEST(OutputPrompt, TheInputsMemoFileIsRefusedInEverySpelling) {
+  const std::vector<uint8_t> memo(512, 'm');
+  for (std::string name : {"CUST.DBT", "cust.dbt", "C:\\SUB\\..\\Cust.Dbt", "CUST.FPT", "c:cust.fpt"}) {
+    Chosen t;
+    t.Put("CUST.DBT", memo);
+    t.ui.inputAnswers = {name, "\x1b"};
+    EXPECT_EQ(ChooseOutputFile(t.p, kPrompt), kInputEscaped) << name;
+    EXPECT_TRUE(Logged(t.ui, kSameName)) << name;
+    EXPECT_EQ(t.FileBytes("CUST.DBT"), memo) << name;
+    EXPECT_FALSE(t.p.State(OutputCopy)) << name;
+  }
+}
+
 TEST(OutputPrompt, AnExistingFileIsReplacedOnlyWhenConfirmed) {
   Chosen t;
   t.Put("OLD.DBF", {1, 2, 3});

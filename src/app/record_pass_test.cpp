@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+
 #include "dbf/data_file_access.h"
 #include "dos/faulty_dos.h"
 #include "testing/table_builder.h"
@@ -13,8 +14,7 @@ namespace {
 constexpr const char* kNoEndMark = "Warning: No DBF end of file marker present in file,";
 
 // Chunk sizes that put the chunk boundaries in many places, down to one
-// that holds little more than a record; all but the last are small enough
-// that a table of a few records takes the helper thread.
+// that holds little more than a record.
 constexpr size_t kChunkSizes[] = {16, 64, 100, 300, 16384, kRecordPassChunk};
 
 struct PassResult {

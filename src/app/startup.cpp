@@ -9,6 +9,9 @@
 #include <string_view>
 
 #include "app/batch_repair.h"
+#include "app/session_undo.h"
+#include "app/undo_file.h"
+#include "dos/journaling_dos.h"
 #include "app/check_mode.h"
 #include "app/console_ui.h"
 #include "app/interactive.h"
@@ -41,7 +44,7 @@ constexpr std::string_view kHelp =
     "  -z             do not ask for a disk diagnosis first\n"
     "  --drive=X:PATH map drive X: to a host directory, or to the FAT12/FAT16\n"
     "                 volume in an image file or block device (C: is the host root)\n"
-    "  --json         with -d: one JSON object a line per table\n"
+    "  --json         with -d or --repair: one JSON object a line per table\n"
     "  --exit-status  with -d: exit 1 when a table is damaged, 2 when a file\n"
     "                 cannot be read (else check mode always exits 0)\n"
     "  --repair FILE...  apply the repairs that need no person (record count,\n"
@@ -51,6 +54,9 @@ constexpr std::string_view kHelp =
     "  --output-dir=DIR  --repair writes repaired copies (with memo files) to DIR\n"
     "  --in-place     --repair repairs the tables themselves\n"
     "  --force        --repair may replace files that exist in DIR\n"
+    "  --undo-dir=DIR --in-place keeps its undo files in DIR, not beside the tables\n"
+    "  --undo FILE    put back the bytes an in-place repair replaced, from its\n"
+    "                 undo file, unless the table changed since\n"
     "  --help, -h     this text\n"
     "  --version      the program's name and version\n"
     "\n"
@@ -67,6 +73,7 @@ struct LongOptions {
   bool json = false;
   bool exitStatus = false;
   bool repair = false;
+  bool undo = false;
   RepairOptions repairOptions;
   std::vector<std::string> drives;
   std::vector<std::string> unknown;
@@ -97,6 +104,10 @@ LongOptions TakeLongOptions(std::vector<std::string>& arguments) {
       options.repairOptions.inPlace = true;
     } else if (argument == "--force") {
       options.repairOptions.force = true;
+    } else if (argument.rfind("--undo-dir=", 0) == 0 && argument.size() > 11) {
+      options.repairOptions.undoDirectory = argument.substr(11);
+    } else if (argument == "--undo") {
+      options.undo = true;
     } else {
       options.unknown.push_back(argument);
     }
@@ -123,10 +134,16 @@ int RunFullScreen(Dos& dos, uint32_t optionFlags, const std::string& startFile) 
   int code = kExitNormal;
   try {
     CursesTerminal terminal;
-    Interactive run(dos, terminal, breakFlag, WaitForStandardInput);
+    // Every in-place write keeps what it replaces in an undo file first.
+    SessionUndo undo(dos);
+    JournalingDos journaled(dos, undo);
+    Interactive run(journaled, terminal, breakFlag, WaitForStandardInput);
     run.program().OptionFlags = optionFlags;
     run.SetStartFile(startFile);
+    run.SetSessionUndo(&undo);
     code = run.Run(path ? path : "", farewell);
+    for (const std::string& file : undo.Files())
+      farewell += "Undo file " + file + " (vornhelm --undo " + file + " puts the replaced bytes back)\n";
   } catch (const std::exception& e) {
     farewell = std::string("vornhelm: internal error: ") + e.what() + "\n";
     code = kExitInternalError;
@@ -177,17 +194,29 @@ int RunProgram(int argc, char** argv) {
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fputc('\n', stderr);
   };
+  if (longOptions.undo) {
+    if (checkMode || longOptions.repair || arguments.size() != 1) {
+      toStderr("vornhelm: --undo takes one undo file and nothing else (see --help)");
+      return 2;
+    }
+    std::string said;
+    const int code = RunUndo(*dos, arguments.front(), said);
+    if (code == 0) dos->ConsoleWrite(said);
+    else std::fwrite(said.data(), 1, said.size(), stderr);
+    return code;
+  }
   if (longOptions.repair) {
-    if (checkMode || longOptions.json) {
-      toStderr("vornhelm: --repair does not go with -d or --json (see --help)");
+    if (checkMode) {
+      toStderr("vornhelm: --repair does not go with -d (see --help)");
       return 2;
     }
     RepairOptions options = repair;
+    options.json = longOptions.json;
     options.error = toStderr;
     return BatchRepair(p, arguments, options);
   }
-  if (repair.inPlace || repair.force || !repair.outputDirectory.empty()) {
-    toStderr("vornhelm: --output-dir, --in-place and --force go with --repair (see --help)");
+  if (repair.inPlace || repair.force || !repair.outputDirectory.empty() || !repair.undoDirectory.empty()) {
+    toStderr("vornhelm: --output-dir, --in-place, --force and --undo-dir go with --repair (see --help)");
     return 2;
   }
   if (checkMode) return CheckMode(p, arguments, {longOptions.json, longOptions.exitStatus, toStderr});

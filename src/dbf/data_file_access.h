@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "access/file_reader.h"
 #include "dbf/header.h"
 #include "dos/dos.h"
 #include "program/data_file.h"
@@ -24,7 +25,10 @@ enum class LoadMode { kRecheck, kOpen, kCheck };
 int OpenDataFile(Program& p);
 // Opens the file only when it is not open: 0 when open already or opened, 1 on failure.
 int OpenDataFileIfClosed(Program& p);
+// Open and check modes read the input file; LoadHeaderFrom reads the header
+// from another file (the output copy being resumed, a donor) the same way.
 int LoadHeader(Program& p, LoadMode mode);
+int LoadHeaderFrom(Program& p, LoadMode mode, const FileReader& from);
 int SetUpRecordStructures(Program& p);
 void ReleaseRecordStructures(Program& p, bool withDescriptors);
 void ParseHeaderImage(Program& p, const uint8_t* image, size_t imageLength);

@@ -42,7 +42,7 @@ bool ScanDescriptors(DataFile& f, uint16_t headerLength) {
   return seen;
 }
 
-void DetectLayout(Program& p, const DbfHeader& header) {
+void DetectLayout(Program& p, const FileReader& from, const DbfHeader& header) {
   DataFile& f = p.file;
   f.layout = {};
   f.headerImage.clear();
@@ -51,23 +51,20 @@ void DetectLayout(Program& p, const DbfHeader& header) {
   if (TestVersion(header.version) == 0 && (remainder == 1 || remainder == 2) &&
       DescriptorCount(header.headerLength) > 0)
     return;
-  const uint32_t length = std::min<uint32_t>(header.headerLength, f.fileSize);
+  const uint32_t length = std::min<uint32_t>(header.headerLength, from.size());
   f.headerImage.assign(length, 0);
-  uint32_t position = 0, got = 0;
-  if (p.dos.Seek(f.inputHandle, 0, SeekFrom::kStart, position) != kDosOk ||
-      p.dos.Read(f.inputHandle, f.headerImage, got) != kDosOk)
-    got = 0;
-  f.headerImage.resize(got);
+  const IoResult read = from.Read(0, f.headerImage);
+  f.headerImage.resize(read.ok() ? read.count : 0);
   f.layout = LayoutOf(f.headerImage);
   if (!f.layout.scanned) f.headerImage.clear();
 }
 
-bool LoadScannedDescriptors(Program& p, LoadMode mode, const DbfHeader& header) {
+bool LoadScannedDescriptors(Program& p, LoadMode mode, const FileReader& from, const DbfHeader& header) {
   DataFile& f = p.file;
   const bool fromFile = mode != LoadMode::kRecheck;
   const bool clipper = p.Option(kOptClipper);
   f.limits = LimitsForLayout(f.layout, p.OptionFlags, header.version);
-  p.DamageFlags |= TestScannedSizes(header, f.limits, f.fileSize);
+  p.DamageFlags |= TestScannedSizes(header, f.limits, fromFile ? from.size() : f.fileSize);
   f.memoFields.clear();
   if (fromFile) {
     if (f.headerImage.size() < header.headerLength) {

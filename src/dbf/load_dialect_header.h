@@ -6,13 +6,14 @@
 
 namespace vornhelm {
 
-// Reads the header bytes when the version byte or the header length needs
-// them to tell the layout, and sets DataFile::layout (open and check mode).
-void DetectLayout(Program& p, const DbfHeader& header);
+// Reads the header bytes (from the file the load reads) when the version
+// byte or the header length needs them to tell the layout, and sets
+// DataFile::layout (open and check mode).
+void DetectLayout(Program& p, const FileReader& from, const DbfHeader& header);
 
 // The descriptor walk and its tests for a scanned layout. Returns false when
 // the load ends early.
-bool LoadScannedDescriptors(Program& p, LoadMode mode, const DbfHeader& header);
+bool LoadScannedDescriptors(Program& p, LoadMode mode, const FileReader& from, const DbfHeader& header);
 
 // The descriptors of DataFile::headerImage in DataFile::layout, up to the
 // 0x0D at a descriptor boundary, into the field table; sets the field count

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "access/working_file.h"
 #include "dbf/data_file_access.h"
 #include "program/program.h"
 #include "dbf/load_dialect_header.h"
@@ -25,11 +26,6 @@ std::string Format(const char* format, const std::string& value) {
     }
   }
   return out;
-}
-
-bool ReadAll(Program& p, DosHandle handle, std::span<uint8_t> bytes) {
-  uint32_t got = 0;
-  return p.dos.Read(handle, bytes, got) == kDosOk && got == bytes.size();
 }
 
 // Finds and opens the memo file of a table with memo fields (open and check).
@@ -74,15 +70,13 @@ void OpenMemoFile(Program& p, LoadMode mode, MemoDialect dialect) {
 
 // Reads the first 512 bytes of the open memo file and tests them.
 void LoadMemoHeader(Program& p, LoadMode mode) {
-  uint32_t position = 0;
-  p.dos.Seek(p.memo.handle, 0, SeekFrom::kStart, position);
   if (p.memo.buffer.empty()) {
     p.ClearState(MemoOpen);
     return;
   }
   std::fill(p.memo.buffer.begin(), p.memo.buffer.begin() + kMemoHeaderRead, 0);
-  uint32_t got = 0;
-  p.dos.Read(p.memo.handle, std::span(p.memo.buffer).first(kMemoHeaderRead), got);
+  // What cannot be read stays zero, which the memo header test reports.
+  (void)WorkingFile(p).Read(0, std::span(p.memo.buffer).first(kMemoHeaderRead), Stream::kMemo);
   SetUpMemoAccess(p.memo, p.memo.dialect, std::span(p.memo.buffer).first(kMemoHeaderRead));
   if (!MemoHeaderDamaged(p.memo)) return;
   if (mode == LoadMode::kCheck) {
@@ -121,16 +115,14 @@ void NoteMemoField(Program& p, int index) {
 }
 
 // The dBASE II descriptor walk. Returns false when the load ends early.
-bool LoadDbase2(Program& p, LoadMode mode, DbfHeader& header) {
+bool LoadDbase2(Program& p, LoadMode mode, const FileReader& from, DbfHeader& header) {
   DataFile& f = p.file;
   const bool fromFile = mode != LoadMode::kRecheck;
-  const DosHandle h = f.inputHandle;
-  uint32_t position = 0;
+  uint32_t position = kDbase2HeaderSize;  // of the next descriptor
   if (fromFile) {
     f.fileKind = kKindDbase2;
     std::array<uint8_t, kDbase2HeaderSize> raw{};
-    p.dos.Seek(h, 0, SeekFrom::kStart, position);
-    if (!ReadAll(p, h, raw)) {
+    if (!from.ReadAll(0, raw)) {
       p.DamageFlags |= BadHeaderSize;
       return false;
     }
@@ -146,21 +138,20 @@ bool LoadDbase2(Program& p, LoadMode mode, DbfHeader& header) {
       if (i > f.fieldCount) break;
     } else {
       uint8_t first = 0;
-      uint32_t got = 0;
-      p.dos.Read(h, std::span(&first, 1), got);
-      if (got == 1 && first == kHeaderTerminator) {
+      const IoResult got = from.Read(position, std::span(&first, 1));
+      if (got.ok() && got.count == 1 && first == kHeaderTerminator) {
         end = i;
         break;
       }
       std::array<uint8_t, kDbase2DescriptorSize> raw{};
-      if (got == 1) p.dos.Seek(h, -1, SeekFrom::kCurrent, position);
-      if (got != 1 || !ReadAll(p, h, raw)) {
+      if (!got.ok() || got.count != 1 || !from.ReadAll(position, raw)) {
         // A short read ends the list where it stands.
         if (mode == LoadMode::kOpen) p.DamageFlags |= BadHeaderSize;
         end = i;
         break;
       }
       f.fields.Ensure(i) = FieldDescriptor::FromDbase2(raw);
+      position += kDbase2DescriptorSize;
     }
     if (const FieldDescriptor* d = f.fields[i]) p.DamageFlags |= TestDbase2Descriptor(*d);
   }
@@ -173,7 +164,8 @@ bool LoadDbase2(Program& p, LoadMode mode, DbfHeader& header) {
   } else {
     f.fieldCount = end - 1;
     f.terminatorByte = kHeaderTerminator;
-    if (p.dos.Seek(h, kDbase2HeaderLength, SeekFrom::kStart, position) != kDosOk) {
+    // The records begin at a fixed place; a file that cannot reach it has no data area.
+    if (!from.Read(kDbase2HeaderLength, {}).ok()) {
       p.DamageFlags |= BadHeaderSize;
       return false;
     }
@@ -195,25 +187,22 @@ bool OddTerminatorAccepted(Program& p, bool read, const DbfHeader& header) {
 }
 
 // The descriptor walk of every other layout. Returns false when the load ends early.
-bool LoadDescriptors(Program& p, LoadMode mode, const DbfHeader& header) {
+bool LoadDescriptors(Program& p, LoadMode mode, const FileReader& from, const DbfHeader& header) {
   DataFile& f = p.file;
   const bool fromFile = mode != LoadMode::kRecheck;
-  const DosHandle h = f.inputHandle;
   f.limits = LimitsFor(p.OptionFlags, header.version);
   uint32_t entries = 0;
-  p.DamageFlags |= TestHeaderSizes(header, f.limits, f.fileSize, entries);
+  p.DamageFlags |= TestHeaderSizes(header, f.limits, fromFile ? from.size() : f.fileSize, entries);
   f.fieldCount = static_cast<int>(DescriptorCount(header.headerLength));
   f.memoFields.clear();
 
-  uint32_t position = 0;
-  if (fromFile) p.dos.Seek(h, kHeaderRecordSize, SeekFrom::kStart, position);
   for (uint32_t i = 0; i < entries; ++i) {
     if (fromFile) {
       if (i == 0) {
         f.fields.Ensure(0) = FieldDescriptor::DeleteFlag();
       } else {
         std::array<uint8_t, kDescriptorSize> raw{};
-        if (!ReadAll(p, h, raw)) {
+        if (!from.ReadAll(i * kDescriptorSize, raw)) {
           p.DamageFlags |= BadHeaderSize;
           return false;
         }
@@ -230,10 +219,10 @@ bool LoadDescriptors(Program& p, LoadMode mode, const DbfHeader& header) {
     const uint32_t remainder = HeaderRemainder(header.headerLength);
     if (remainder == 1 || remainder == 2) {
       uint8_t byte = 0;
-      uint32_t got = 0;
-      p.dos.Read(h, std::span(&byte, 1), got);
-      f.terminatorByte = got == 1 ? byte : 0;
-      if (f.terminatorByte != kHeaderTerminator && !OddTerminatorAccepted(p, got == 1, header))
+      const IoResult got = from.Read(entries * kDescriptorSize, std::span(&byte, 1));
+      const bool read = got.ok() && got.count == 1;
+      f.terminatorByte = read ? byte : 0;
+      if (f.terminatorByte != kHeaderTerminator && !OddTerminatorAccepted(p, read, header))
         p.DamageFlags |= NoHeaderEnd;
     } else {
       p.DamageFlags |= NoHeaderEnd;
@@ -248,6 +237,10 @@ bool LoadDescriptors(Program& p, LoadMode mode, const DbfHeader& header) {
 }  // namespace
 
 int LoadHeader(Program& p, LoadMode mode) {
+  return LoadHeaderFrom(p, mode, WorkingFile(p).Reader(Stream::kInput));
+}
+
+int LoadHeaderFrom(Program& p, LoadMode mode, const FileReader& from) {
   DataFile& f = p.file;
   const bool fromFile = mode != LoadMode::kRecheck;
   p.DamageFlags &= ~(HeaderDamageMask | MemoDamaged);
@@ -262,16 +255,14 @@ int LoadHeader(Program& p, LoadMode mode) {
   DbfHeader& header = fromFile ? f.fileHeader : f.workingHeader;
   if (fromFile) {
     std::array<uint8_t, kHeaderRecordSize> raw{};
-    uint32_t position = 0;
-    p.dos.Seek(f.inputHandle, 0, SeekFrom::kStart, position);
-    if (!ReadAll(p, f.inputHandle, raw)) {
+    if (!from.ReadAll(0, raw)) {
       if (mode == LoadMode::kOpen) p.ui.MessageBox("Unable to read header. File too small to salvage.");
       return kHeaderUnreadable;
     }
     header = DbfHeader::Decode(raw);
     f.fields.ClearAll();
     f.notes = {};
-    DetectLayout(p, header);
+    DetectLayout(p, from, header);
     f.fields.dialect = f.layout.dialect;
   }
   ++f.fieldGeneration;
@@ -287,9 +278,9 @@ int LoadHeader(Program& p, LoadMode mode) {
     if (p.State(MemoOpen)) LoadMemoHeader(p, mode);
   }
 
-  const bool complete = header.version == kVersionDbase2 ? LoadDbase2(p, mode, header)
-                        : ownLayout                      ? LoadScannedDescriptors(p, mode, header)
-                                                         : LoadDescriptors(p, mode, header);
+  const bool complete = header.version == kVersionDbase2 ? LoadDbase2(p, mode, from, header)
+                        : ownLayout                      ? LoadScannedDescriptors(p, mode, from, header)
+                                                         : LoadDescriptors(p, mode, from, header);
   if (ownLayout && complete) {
     if (fromFile) OpenMemoFile(p, mode, MemoDialectOfLayout(p, header.version));
     if (p.State(MemoOpen)) LoadMemoHeader(p, mode);
@@ -314,7 +305,7 @@ int LoadHeader(Program& p, LoadMode mode) {
   if (mode == LoadMode::kOpen || !p.State(RecordBuffersReady)) {
     if (!p.State(HeaderValid) || SetUpRecordStructures(p) != 0) ReleaseRecordStructures(p, true);
   }
-  if (mode != LoadMode::kCheck && p.refreshInformationPanel) p.refreshInformationPanel(p);
+  if (mode != LoadMode::kCheck) p.ui.RefreshInformationPanel();
   return static_cast<int>(p.DamageFlags & HeaderDamageMask);
 }
 

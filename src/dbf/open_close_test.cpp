@@ -47,7 +47,7 @@ TEST(OpenDataFile, OutputCopyLeavesTheInputUntouched) {
   EXPECT_EQ(t.ui.Dialogs(), std::vector<std::string>{});
 }
 
-TEST(OpenDataFile, ShortCopyStopsWithMessage) {
+TEST(OpenDataFile, AShortCopyLeavesNoFileAndTheInputToWorkOn) {
   TestProgram t;
   t.Put("T.DBF", std::vector<uint8_t>(60000, 'a'));
   FaultyDos faulty(t.dos);
@@ -57,9 +57,17 @@ TEST(OpenDataFile, ShortCopyStopsWithMessage) {
   p.shell.outputPath = "C:\\OUT.DBF";
   p.SetState(OutputCopy);
   faulty.ShortWriteNth(2, 100);
+  EXPECT_EQ(OpenDataFile(p), kCannotOpen);
+  EXPECT_EQ(t.ui.Dialogs().back(), "box #35");
+  std::vector<FoundFile> left;
+  ASSERT_EQ(t.drive->List({}, left), kDosOk);
+  ASSERT_EQ(left.size(), 1u);  // neither the output name nor a temporary one
+  EXPECT_EQ(left[0].name, "T.DBF");
+  EXPECT_FALSE(p.State(OutputCopy));
+  EXPECT_FALSE(p.State(InputOpen));
+  // The next open works on the input itself.
   ASSERT_EQ(OpenDataFile(p), 0);
-  EXPECT_EQ(t.FileBytes("OUT.DBF").size(), 28672u + 100u);
-  EXPECT_EQ(p.file.fileSize, 28772u);
+  EXPECT_EQ(p.file.workHandle, p.file.inputHandle);
 }
 
 TEST(LoadHeader, MemoFileLookup) {

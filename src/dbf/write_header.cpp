@@ -4,15 +4,11 @@
 #include "dbf/write_header.h"
 #include "program/program.h"
 #include "program/view_state.h"
+#include "ui/message_numbers.h"
 
 namespace vornhelm {
 
 namespace {
-
-constexpr int kMessageWriteShort = 35;
-constexpr int kMessageHeaderInvalid = 47;
-constexpr int kMessageWriteInput = 48;
-constexpr int kMessageUnknownKind = 49;
 
 bool KnownKind(int kind) {
   return kind == kKindDbase2 || kind == kKindTwoByteEnd || kind == kKindDbase4 ||
@@ -138,8 +134,10 @@ std::vector<uint8_t> WrittenHeaderImage(const Program& p, bool& unknownKind) {
 }
 
 int AskHeaderWrite(Program& p, DosHandle handle, bool silent) {
-  if (!silent && !p.State(HeaderValid)) return p.ui.Confirm(kMessageHeaderInvalid, kCentred, kCentred, 0);
-  if (!silent && handle == p.file.inputHandle) return p.ui.Confirm(kMessageWriteInput, kCentred, kCentred, 1);
+  if (!silent && !p.State(HeaderValid))
+    return p.ui.Confirm(msg::kWriteInvalidHeaderQuestion, kCentred, kCentred, 0);
+  if (!silent && handle == p.file.inputHandle)
+    return p.ui.Confirm(msg::kWriteHeaderQuestion, kCentred, kCentred, 1);
   return kConfirmYes;
 }
 
@@ -159,7 +157,7 @@ int StoreHeader(Program& p, DosHandle handle, bool silent) {
   // rather than being overwritten or left behind a gap.
   if (!silent && handle == p.file.workHandle && p.file.recordsMovedFrom != 0) {
     if (MoveRecords(p, handle, p.file.recordsMovedFrom, p.file.workingHeader.headerLength) != 0) {
-      p.ui.MessageBoxApp(kMessageWriteShort);
+      p.ui.MessageBoxApp(msg::kWriteFailed);
       return 1;
     }
     p.file.recordsMovedFrom = 0;
@@ -168,11 +166,11 @@ int StoreHeader(Program& p, DosHandle handle, bool silent) {
   uint32_t written = 0;
   if (p.dos.Seek(handle, 0, SeekFrom::kStart, position) != kDosOk ||
       p.dos.Write(handle, image, written) != kDosOk || written != image.size()) {
-    p.ui.MessageBoxApp(kMessageWriteShort);
+    p.ui.MessageBoxApp(msg::kWriteFailed);
     return 1;
   }
   if (unknownKind) {
-    p.ui.MessageBoxApp(kMessageUnknownKind);
+    p.ui.MessageBoxApp(msg::kUnknownFileKind);
     return 1;
   }
   p.ClearState(HeaderDirty);

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "access/working_file.h"
 #include "program/program.h"
 #include "diagnosis/diagnosis.h"
+#include "diagnosis/record_rules.h"
 #include "diagnosis/record_tests.h"
+#include "diagnosis/record_walker.h"
 #include "diagnosis/recovery_files.h"
 #include "disk/boot_sector.h"
 #include "viewer/view_mode.h"
@@ -37,25 +40,29 @@ uint32_t FindFirstBadRecord(Program& p, bool byBytes) {
   p.ui.StatusLine("checking for error in file");
   const DbfHeader& h = p.file.workingHeader;
   const uint32_t first = h.headerLength + 1u;
-  uint32_t record = 1;
+  uint32_t record = 0;
   {
     RecordScanMode mode(p);
     ViewGoTo(p, first);
-    bool atEnd = false;
-    while (!atEnd && record <= h.recordCount) {
-      const uint8_t* bytes = CurrentRecordBytes(p);
-      if ((byBytes ? CheckRecordBytes(p, bytes) : CheckRecord(p, bytes)) != 0) {
-        p.diagnosis.errorPosition =
-            h.recordLength > p.shell.clusterSize ? static_cast<uint16_t>(FindBadBytePosition(p, bytes)) : 0;
-        break;
-      }
-      // A move that fails at the end of the file still counts: the number is
-      // that of the record at which the file ended, the first one missing.
-      atEnd = ViewMove(p, h.recordLength) != 0;
-      ++record;
-    }
-    if (record > h.recordCount) record = 0;
-    if (record == 0) ViewGoTo(p, first);
+    const RecordRules rules = CheckRecordRules(p);
+    RecordPassBuffers buffers;
+    WorkingFile file(p);
+    const RecordWalkResult walk =
+        WalkRecords(file, {h.headerLength, h.recordLength, h.recordCount, true}, rules, buffers,
+                    [&p, &h, byBytes](uint32_t, const uint8_t* bytes) {
+                      if ((byBytes ? CheckRecordBytes(p, bytes) : CheckRecord(p, bytes)) == 0) return true;
+                      p.diagnosis.errorPosition = h.recordLength > p.shell.clusterSize
+                                                      ? static_cast<uint16_t>(FindBadBytePosition(p, bytes))
+                                                      : 0;
+                      return false;
+                    });
+    // A file that ends early still gives a number: that of the record at
+    // which it ended, the first one missing. The view stands on the bad
+    // record, or on the last one the file holds.
+    if (walk.end == RecordWalkEnd::kStopped || walk.end == RecordWalkEnd::kFileEnded) record = walk.walked + 1;
+    const uint32_t shown = walk.end == RecordWalkEnd::kStopped ? walk.walked : walk.walked - (walk.walked > 0);
+    if (record != 0) ViewMove(p, int64_t{first} + int64_t{shown} * h.recordLength - p.view.position);
+    else ViewGoTo(p, first);
   }
   ViewRedraw(p);
   p.ui.StatusLine("");
@@ -90,14 +97,15 @@ int FindChkdskMatch(Program& p) {
     DosHandle handle = 0;
     if (p.dos.Open(name, OpenMode::kRead, handle) != kDosOk) return false;
     std::fill(cluster.begin(), cluster.end(), 0);
+    // A recovery file that cannot be read matches nothing. It is only read,
+    // so its close cannot lose anything.
     uint32_t got = 0;
-    p.dos.Read(handle, cluster, got);
-    if (got < static_cast<uint32_t>(k)) {
-      p.dos.Close(handle);
+    if (p.dos.Read(handle, cluster, got) != kDosOk || got < static_cast<uint32_t>(k)) {
+      (void)p.dos.Close(handle);
       return false;
     }
     const bool fits = CheckRecordSlice(p, cluster.data(), g, g + k) == 0;
-    p.dos.Close(handle);
+    (void)p.dos.Close(handle);
     if (fits) result = 1;
     return !fits;
   });

@@ -13,6 +13,7 @@
 #include "dbf/data_file_access.h"
 #include "diagnosis/diagnosis.h"
 #include "disk/disk_diagnosis.h"
+#include "screens/recommended_repair.h"
 #include "testing/fat_image_builder.h"
 #include "testing/fat_program.h"
 #include "testing/table_builder.h"
@@ -186,7 +187,7 @@ TEST_P(ChkdskOracle, SalvagedChainsAreFoundUpToTheFirstMissingNumber) {
     }
 
     f.ui.keys = {s.match ? kKeyEscape : kKeyEnter};
-    RunDiagnosis(p);
+    RunDiagnosis(p, f.shell);
     const Lines& report = f.ui.lastWindow;
     SCOPED_TRACE(::testing::PrintToString(report));
     EXPECT_TRUE(Contains(report, " Data area in file smaller than expected, or record count indicated by header"));

@@ -7,18 +7,32 @@
 namespace vornhelm {
 
 struct Program;
+class RecordPassBuffers;
 
 enum class ReportMode { kFull, kSingleRecord };
 
-void RunDiagnosis(Program& p);
-// The tests of RunDiagnosis without its report: header, records, data area
-// size. Returns the number of records that passed.
-uint32_t RunDiagnosisChecks(Program& p);
-uint32_t ScanRecords(Program& p);
+// The tests of the diagnosis without its report (RunDiagnosis, in
+// repair/recommended_repair.h, adds it): header, records, data area size.
+// Returns the number of records that passed.
+// `buffers`: the record walk's read buffers when the caller keeps them
+// between tables; null for buffers of the walk's own.
+uint32_t RunDiagnosisChecks(Program& p, RecordPassBuffers* buffers = nullptr);
+uint32_t ScanRecords(Program& p, RecordPassBuffers* buffers = nullptr);
 // 1 when the user accepted a repair with Enter, else 0.
 int ShowDiagnosisReport(Program& p, uint32_t goodRecords, ReportMode mode);
-void ExecuteRepair(Program& p, uint16_t code);
 int PatternScan(Program& p);
+
+// Where the pattern scan stopped.
+enum class PatternStop { kEndOfFile, kInvalidRecord, kEndMark, kEscape };
+struct PatternCount {
+  uint32_t matching = 0;  // records that match the header from the first on
+  PatternStop stop = PatternStop::kEndOfFile;
+};
+// The pattern scan's count without a question: walks the records from the
+// first one while they pass CheckRecord, stopping at an end-of-file mark
+// after a matching record; with `escapable` an Esc key stops it. Leaves the
+// view on the record where it stopped.
+PatternCount CountMatchingRecords(Program& p, bool escapable);
 // `byBytes`: judged by CheckRecordBytes, as matching recovered clusters needs.
 uint32_t FindFirstBadRecord(Program& p, bool byBytes = false);
 int FindChkdskMatch(Program& p);

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "dbf/data_file_access.h"
+#include "screens/recommended_repair.h"
+#include "testing/test_shell.h"
 #include "ui/kit_dialogs.h"
 #include "program/program.h"
 #include "diagnosis/diagnosis.h"
@@ -18,7 +20,6 @@ struct ReportScreen {
     auto memory = std::make_unique<MemoryDrive>();
     drive = memory.get();
     dos.Map('C', std::move(memory));
-    p.kit = &kit;
     p.shell.workingDirectory = "C:\\";
     p.memo.buffer.assign(kMemoBufferSize, 0);
     p.SetState(DiskClean | DiskChecked);
@@ -33,6 +34,7 @@ struct ReportScreen {
   DriveTable dos;
   MemoryDrive* drive;
   Program p;
+  TestShell shell;
 };
 
 TEST(DiagnosisScreen, SoundTableReportAndEnterClosesIt) {
@@ -43,7 +45,7 @@ TEST(DiagnosisScreen, SoundTableReportAndEnterClosesIt) {
   s.p.shell.inputFileName = "T.DBF";
   ASSERT_EQ(OpenDataFile(s.p), 0);
   s.term.Key(kKeyEnter);
-  RunDiagnosis(s.p);
+  RunDiagnosis(s.p, s.shell);
   EXPECT_EQ(s.Row(0, 4), " No header errors detected.");
   EXPECT_EQ(s.Row(0, 5), " No record errors detected.");
   EXPECT_EQ(s.Row(0, 6), " No unwanted EOF's detected in file.");
@@ -61,7 +63,7 @@ TEST(DiagnosisScreen, MouseClickAcceptsTheRecommendedRepair) {
   s.p.shell.inputFileName = "T.DBF";
   ASSERT_EQ(OpenDataFile(s.p), 0);
   s.term.Click(10, 10).Key(kKeyEnter);  // the click runs the repair; Enter closes its message
-  RunDiagnosis(s.p);
+  RunDiagnosis(s.p, s.shell);
   EXPECT_EQ(s.Row(0, 4), " Data area in file smaller than expected, or record count indicated by header");
   EXPECT_EQ(s.p.file.workingHeader.recordCount, 2u);
   EXPECT_EQ(s.term.Remaining(), 0u);

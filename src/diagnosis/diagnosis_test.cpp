@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "screens/recommended_repair.h"
 #include "testing/table_builder.h"
 #include "testing/test_program.h"
 
@@ -26,7 +27,7 @@ struct Diagnosed {
     t.p.shell.rootPath = "C:\\";
     EXPECT_EQ(t.Open("T.DBF"), 0);
     t.ui.keys.assign(keys.begin(), keys.end());
-    RunDiagnosis(t.p);
+    RunDiagnosis(t.p, t.shell);
   }
   const std::vector<std::string>& Report() const { return t.ui.lastWindow; }
   TestProgram t;
@@ -102,7 +103,7 @@ TEST(Diagnosis, BadRecordAndDamagedMemoRecommendRecordRepair) {
   CloseDataFile(d.t.p);
   ASSERT_EQ(d.t.Open("T.DBF"), 0);
   d.t.ui.keys = {kKeyEnter};
-  RunDiagnosis(d.t.p);
+  RunDiagnosis(d.t.p, d.t.shell);
   const Lines& r = d.Report();
   EXPECT_NE(std::find(r.begin(), r.end(), " Recommended repair:  Memo file repair"), r.end());
   EXPECT_NE(std::find(r.begin(), r.end(), " Recommended repair:  Record repair."), r.end());
@@ -182,7 +183,7 @@ TEST(Diagnosis, ChkdskFileThatContinuesTheDataIsFound) {
   EXPECT_EQ(FindChkdskMatch(t.p), 1);
   EXPECT_EQ(t.p.view.position, 8u * 50 + 97 + 15);  // g = 15 bytes of record 9 before the boundary
   t.ui.keys = {kKeyEscape};
-  RunDiagnosis(t.p);
+  RunDiagnosis(t.p, t.shell);
   EXPECT_EQ(t.p.RepairCode, kRepairExternal);
   EXPECT_NE(std::find(t.ui.lastWindow.begin(), t.ui.lastWindow.end(),
                       " VORNHELM has detected a CHKDSK file with data that could match this file."),

@@ -84,7 +84,12 @@ TEST(PatternScan, AFileEndingInsideItsHeaderHoldsNoRecords) {
 }
 
 TEST(PatternScan, EscapeChangesNothing) {
-  Scanned s(Rows(5).Build(), {}, {kKeyEscape}, 1);
+  // The keyboard is looked at between the chunks of the walk, not per
+  // record: the table spans more than one chunk.
+  TableBuilder rows;
+  rows.Field("NAME", 'C', 6).Field("QTY", 'N', 3);
+  for (int i = 0; i < 60000; ++i) rows.Row({"r", std::to_string(i % 1000)});
+  Scanned s(rows.Build(), {}, {kKeyEscape}, 1);
   EXPECT_TRUE(s.t.ui.lastWindow.empty());
   EXPECT_TRUE(s.Confirms().empty());
   EXPECT_FALSE(s.t.p.State(HeaderDirty | BufferDirty));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "dbf/data_area.h"
+#include "dbf/record_count.h"
 #include "diagnosis/diagnosis.h"
 #include "testing/table_builder.h"
 #include "testing/test_program.h"
@@ -62,7 +64,8 @@ TEST(RecordsPastCount, TheDiagnosisOffersTheLargerCount) {
             lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(), " Recommended repair:  Reset record count."), lines.end());
   ASSERT_EQ(t.p.RepairCode, kRepairRecordCount);
-  ExecuteRepair(t.p, t.p.RepairCode);
+  const DbfHeader& h = t.p.file.workingHeader;
+  ASSERT_TRUE(ResetRecordCount(t.p, RecordsThatFit(t.p.file.fileSize, h.headerLength, h.recordLength)).Ok());
   EXPECT_EQ(t.p.file.workingHeader.recordCount, 3u);
   EXPECT_FALSE(t.p.Damage(CountTooSmall));
 }

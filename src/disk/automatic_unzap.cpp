@@ -56,7 +56,7 @@ int AutomaticUnzap(Program& p) {
   if (finished == 0) p.ui.MessageBox("Updating complete.  Press any key to resume operations.");
   OpenDataFileIfClosed(p);
   p.ClearState(ViewerFrozen);
-  if (p.refreshInformationPanel) p.refreshInformationPanel(p);
+  p.ui.RefreshInformationPanel();
   return 0;
 }
 

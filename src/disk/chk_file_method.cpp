@@ -11,6 +11,8 @@
 #include "disk/external_repair_run.h"
 #include "dos/dos_path.h"
 #include "program/program.h"
+#include "program/shell_service.h"
+#include "ui/message_numbers.h"
 
 namespace vornhelm {
 
@@ -25,16 +27,21 @@ std::string Formatted(const char* format, const std::string& text) {
 }
 
 // Copies from `from` (at its position) to the end of the output file in
-// pieces of `piece` bytes; false after a short write, which is reported.
+// pieces of `piece` bytes; false after a failed read or a short write, which
+// is reported.
 bool CopyRest(Program& p, DosHandle from, uint32_t piece, uint64_t* copied) {
   std::vector<uint8_t> buffer(piece);
   for (;;) {
     uint32_t got = 0;
-    if (p.dos.Read(from, buffer, got) != kDosOk || got == 0) return true;
+    if (p.dos.Read(from, buffer, got) != kDosOk) {
+      p.ui.MessageBoxApp(msg::kWriteFailed);
+      return false;
+    }
+    if (got == 0) return true;
     uint32_t put = 0;
     if (p.dos.Write(p.file.workHandle, std::span<const uint8_t>(buffer).first(got), put) != kDosOk ||
         put != got) {
-      p.ui.MessageBoxApp(kMessageWriteError);
+      p.ui.MessageBoxApp(msg::kWriteFailed);
       return false;
     }
     if (copied) *copied += got;
@@ -56,7 +63,7 @@ ChkStep TakeChkdskFile(ExternalRepairRun& run, const std::string& path) {
   const std::span<uint8_t> block = std::span<uint8_t>(run.cluster).first(run.clusterSize);
   uint32_t got = 0;
   if (p.dos.Read(handle, block, got) != kDosOk || got < run.clusterSize) {
-    p.dos.Close(handle);
+    (void)p.dos.Close(handle);  // only read
     p.ui.MessageBox(Formatted("%s is not a valid CHKDSK recovered file.", path));
     return ChkStep::kStop;
   }
@@ -64,20 +71,28 @@ ChkStep TakeChkdskFile(ExternalRepairRun& run, const std::string& path) {
     p.ui.StatusLine(Formatted("adding %s", path));
     uint32_t at = 0;
     uint64_t copied = 0;
-    if (p.dos.Seek(handle, 0, SeekFrom::kStart, at) == kDosOk) CopyRest(p, handle, run.clusterSize, &copied);
+    bool whole = false;
+    if (p.dos.Seek(handle, 0, SeekFrom::kStart, at) != kDosOk)
+      p.ui.MessageBox(Formatted("External repair file %s open error.", path));
+    else
+      whole = CopyRest(p, handle, run.clusterSize, &copied);
     run.Advance(copied);
+    if (!whole) {
+      (void)p.dos.Close(handle);  // only read; the failure is reported
+      return ChkStep::kStop;
+    }
   }
-  p.dos.Close(handle);
+  (void)p.dos.Close(handle);  // only read
   return ChkStep::kNext;
 }
 
 // The output file becomes the working file, in its own directory.
-void MoveToOutput(Program& p) {
+void MoveToOutput(Program& p, Shell& shell) {
   const PathParts parts = SplitPath(p.shell.outputPath);
   std::string directory = parts.drive + parts.directory;
   if (directory.empty()) directory = p.shell.workingDirectory;
   const std::string name = parts.name + parts.extension;
-  if (!p.changeDirectory || p.changeDirectory(p, directory) != 0) {
+  if (shell.ChangeDirectory(directory) != 0) {
     p.shell.workingDirectory = directory;
     if (p.shell.workingDirectory.back() != '\\') p.shell.workingDirectory += '\\';
     p.ClearState(DiskChecked);
@@ -91,7 +106,7 @@ void JoinChkdskFiles(ExternalRepairRun& run) {
   Program& p = run.p;
   if (!p.State(OutputCopy)) {
     CloseDataFile(p);
-    const int chosen = p.chooseOutputFile ? p.chooseOutputFile(p, kMessageOutputForChk) : kInputEscaped;
+    const int chosen = run.shell.ChooseOutputFile(msg::kOutputForExternalRepair);
     if (chosen != 0 || !p.State(OutputCopy) || !p.State(InputOpen)) {
       OpenDataFileIfClosed(p);
       return;
@@ -100,20 +115,28 @@ void JoinChkdskFiles(ExternalRepairRun& run) {
   const uint32_t sizeBefore = p.file.fileSize;
   uint32_t at = 0;
   if (p.dos.Seek(p.file.workHandle, run.position, SeekFrom::kStart, at) != kDosOk ||
-      p.dos.Seek(p.file.inputHandle, run.position, SeekFrom::kStart, at) != kDosOk)
+      p.dos.Seek(p.file.inputHandle, run.position, SeekFrom::kStart, at) != kDosOk) {
+    p.ui.MessageBoxApp(msg::kWriteFailed);
     return;
+  }
   ForEachRecoveryFile(p.dos, p.shell.rootPath,
                       [&](const std::string& path) { return TakeChkdskFile(run, path) == ChkStep::kNext; });
-  CopyRest(p, p.file.inputHandle, kCopyPiece, nullptr);
+  const bool whole = CopyRest(p, p.file.inputHandle, kCopyPiece, nullptr);
   p.ui.StatusLine("");
+  // An output copy without the rest of the input is no repaired table: the
+  // failure has been reported and nothing is announced.
+  if (!whole) return;
   uint32_t sizeAfter = 0;
-  p.dos.Seek(p.file.workHandle, 0, SeekFrom::kEnd, sizeAfter);
+  if (p.dos.Seek(p.file.workHandle, 0, SeekFrom::kEnd, sizeAfter) != kDosOk) {
+    p.ui.MessageBoxApp(msg::kWriteFailed);
+    return;
+  }
   const std::string recovered = RecoveryLine(p, sizeBefore, sizeAfter);
   // What the file state holds of the output copy is older than what was
   // just written: nothing of it may be written back.
   p.ClearState(BufferDirty | HeaderDirty);
   CloseDataFile(p);
-  MoveToOutput(p);
+  MoveToOutput(p, run.shell);
   p.ui.DiscardInput();
   p.ui.MessageBox("External repair complete, input file closed, operating on output file.\n" + recovered);
 }

@@ -6,6 +6,7 @@
 namespace vornhelm {
 
 struct Program;
+class Shell;
 
 // Results of the disk repairs (0: it ran, whatever it found).
 constexpr int kRepairOpenFailed = 4001;     // no file open, or the disk not diagnosed
@@ -20,13 +21,12 @@ constexpr int kUnzapHeaderPastChain = 1461;
 constexpr int kExternalFromMenu = 0;
 constexpr int kExternalAfterUncross = 1;
 
-// 0; 4001; 4091; 4014.
-int ExternalRepair(Program& p, int mode);
-// 0; 4001; 775.
-int UncrossLink(Program& p);
+// 0; 4001; 4091; 4014. `shell` chooses the output copy for the recovery
+// files and moves the work into its directory.
+int ExternalRepair(Program& p, Shell& shell, int mode);
+// 0; 4001; 775. (External repair may follow, through `shell`.)
+int UncrossLink(Program& p, Shell& shell);
 // 0; 4001; 4091; 4501; 4504; 775; 1461.
 int AutomaticUnzap(Program& p);
-// 0; 4001; 4091; 4501; 775; 1461.
-int ManualUnzap(Program& p);
 
 }  // namespace vornhelm

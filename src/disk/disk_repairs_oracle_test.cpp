@@ -84,7 +84,7 @@ TEST_P(DiskRepairOracle, LostClustersAreJoinedBackInPlace) {
   {
     FatProgram f(path);
     OpenAfterDiskCheck(f.p, "T.DBF");
-    ASSERT_EQ(ExternalRepair(f.p, kExternalFromMenu), 0);
+    ASSERT_EQ(ExternalRepair(f.p, f.shell, kExternalFromMenu), 0);
   }
   const std::vector<uint8_t> back = ToolGetFile(path, "T.DBF");
   EXPECT_TRUE(StartsWith(back, table));
@@ -109,12 +109,12 @@ TEST_P(DiskRepairOracle, RecoveryFilesJoinIntoTheOutputFile) {
     FatProgram f(path);
     OpenAfterDiskCheck(f.p, "T.DBF");
     ASSERT_TRUE(f.p.disk.findings.empty());
-    f.p.chooseOutputFile = [](Program& p, int) {
+    f.shell.chooseOutputFile = [&p = f.p](int) {
       p.shell.outputPath = "A:\\OUT.DBF";
       p.SetState(OutputCopy);
       return OpenDataFile(p);
     };
-    ASSERT_EQ(ExternalRepair(f.p, kExternalFromMenu), 0);
+    ASSERT_EQ(ExternalRepair(f.p, f.shell, kExternalFromMenu), 0);
   }
   EXPECT_EQ(Readers(dir.path(), ToolGetFile(path, "OUT.DBF")), Readers(dir.path(), table));
   EXPECT_EQ(ToolGetFile(path, "T.DBF"), input);
@@ -169,7 +169,7 @@ TEST_P(DiskRepairOracle, CrossLinksAreUndone) {
       FatProgram f(path);
       OpenAfterDiskCheck(f.p, "A.DBF");
       ASSERT_EQ(f.p.RepairCode, kRepairUncrossLink);
-      ASSERT_EQ(UncrossLink(f.p), 0);
+      ASSERT_EQ(UncrossLink(f.p, f.shell), 0);
     }
     const FsckReport fsck = FsckCheck(path);
     EXPECT_EQ(fsck.output.find("share"), std::string::npos) << fsck.output;
@@ -196,10 +196,10 @@ TEST_P(DiskRepairOracle, DecliningChangesNothing) {
   struct Case {
     const char* what;
     void (*damage)(FatImage&);
-    int (*repair)(Program&);
+    int (*repair)(Program&, Shell&);
   } cases[] = {
       {"external repair, lost clusters", [](FatImage& i) { CutChainAfter(i, "A.DBF", 1); },
-       [](Program& p) { return ExternalRepair(p, kExternalFromMenu); }},
+       [](Program& p, Shell& s) { return ExternalRepair(p, s, kExternalFromMenu); }},
       // The tail is gone for good: the disk is clean and the output file
       // for the recovery files is asked for.
       {"external repair, no output file",
@@ -209,7 +209,7 @@ TEST_P(DiskRepairOracle, DecliningChangesNothing) {
          for (size_t k = 2; k < chain.size(); ++k) i.SetFat(chain[k], 0);
          i.SetFileSize("A.DBF", 2 * i.ClusterBytes());
        },
-       [](Program& p) { return ExternalRepair(p, kExternalFromMenu); }},
+       [](Program& p, Shell& s) { return ExternalRepair(p, s, kExternalFromMenu); }},
       {"un-cross-link",
        [](FatImage& i) { i.SetFat(i.FirstCluster("B.DBF"), i.ChainOf(i.FirstCluster("A.DBF"))[1]); },
        UncrossLink},
@@ -226,7 +226,7 @@ TEST_P(DiskRepairOracle, DecliningChangesNothing) {
         OpenAfterDiskCheck(f.p, "A.DBF");
         f.ui.confirmAnswers = {answer, answer, answer};
         f.ui.inputAnswers = {"\x1b"};
-        c.repair(f.p);
+        c.repair(f.p, f.shell);
       }
       EXPECT_EQ(FatImage::Load(path) == before, true);
     }

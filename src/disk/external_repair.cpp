@@ -15,6 +15,8 @@
 #include "disk/external_repair_run.h"
 #include "disk/fat_image.h"
 #include "program/program.h"
+#include "program/shell_service.h"
+#include "ui/message_numbers.h"
 #include "viewer/view_window.h"
 
 namespace vornhelm {
@@ -65,7 +67,7 @@ bool PlaceBreak(ExternalRepairRun& run) {
   in.recordCount = h.recordCount;
   std::optional<BreakPosition> at = FindBreak(in);
   if (!at) {
-    if (p.ui.Confirm(kMessageCutAtEnd, 16, kCentred, kConfirmYes) != kConfirmYes) {
+    if (p.ui.Confirm(msg::kCutAtEndQuestion, 16, kCentred, kConfirmYes) != kConfirmYes) {
       p.ui.MessageBox(" No repairs made, fix damage by selecting Record repair\r from the Repair menu.");
       return false;
     }
@@ -140,7 +142,7 @@ std::string RecoveryLine(const Program& p, uint32_t sizeBefore, uint32_t sizeAft
   return RecoveryLine(sizeBefore, sizeAfter, h.headerLength, h.recordLength, h.recordCount);
 }
 
-int ExternalRepair(Program& p, int mode) {
+int ExternalRepair(Program& p, Shell& shell, int mode) {
   if (OpenDataFileIfClosed(p) != 0) return kRepairOpenFailed;
   if (!p.State(DiskChecked)) {
     p.ui.MessageBox("You must first run Diagnosis from the main menu\nbefore running external repair ");
@@ -160,7 +162,7 @@ int ExternalRepair(Program& p, int mode) {
   }
   p.ui.PushHelp(kHelpExternalRepair);
   p.disk.modeFlags = 0;
-  ExternalRepairRun run{p, mode};
+  ExternalRepairRun run{p, shell, mode};
   if (p.Option(kOptRereadDisk) || p.disk.fatImage.empty() ? ReadBootSector(p) == 0 : true) {
     run.clusterSize = RepairClusterSize(p);
     run.recordLength = p.file.workingHeader.recordLength;

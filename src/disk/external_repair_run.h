@@ -8,15 +8,13 @@
 namespace vornhelm {
 
 struct Program;
+class Shell;
 
 constexpr int kHelpExternalRepair = 0xC01B;
-constexpr int kMessageJoinLostClusters = 4;
-constexpr int kMessageOutputForChk = 33;
-constexpr int kMessageWriteError = 35;
-constexpr int kMessageCutAtEnd = 442;
 
 struct ExternalRepairRun {
   Program& p;
+  Shell& shell;  // where the output copy is chosen and the directory changed
   int mode = 0;
   uint32_t clusterSize = 0;
   uint32_t recordLength = 0;

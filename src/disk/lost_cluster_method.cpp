@@ -13,6 +13,7 @@
 #include "disk/fat_image.h"
 #include "fat/fat_entry.h"
 #include "program/program.h"
+#include "ui/message_numbers.h"
 
 namespace vornhelm {
 
@@ -84,7 +85,7 @@ void JoinLostClusters(ExternalRepairRun& run) {
   if (OpenDataFile(p) != 0) return;
   const uint32_t sizeBefore = p.file.fileSize;
   run.ShowIntroduction();
-  if (p.ui.Confirm(kMessageJoinLostClusters, 16, kCentred, kConfirmYes) != kConfirmYes) return;
+  if (p.ui.Confirm(msg::kJoinLostClustersQuestion, 16, kCentred, kConfirmYes) != kConfirmYes) return;
   LinkMatchingChains(run);
   const uint32_t clusters = CloseChain(run, p.disk.found.currentCluster);
   const uint32_t sizeAfter = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{clusters} * run.clusterSize, 0xFFFFFFFFu));

@@ -12,14 +12,14 @@
 #include "disk/fat_image.h"
 #include "fat/fat_entry.h"
 #include "program/program.h"
+#include "program/shell_service.h"
+#include "ui/message_numbers.h"
 
 namespace vornhelm {
 
 namespace {
 
 constexpr int kHelpUncrossLink = 0xC037;
-constexpr int kMessageCutOther = 24;
-constexpr int kMessageCutInput = 27;
 
 constexpr std::string_view kCleanText =
     " No errors have been detected in the input file. We advise you to answer Yes\n to the "
@@ -105,7 +105,7 @@ struct Uncross {
     p.dos.DiskReset();
     const DiskFindingItem* victim = inputClean ? other : mine;
     window = p.ui.OpenTextWindow(4, 0, 12, 80, Lines(inputClean ? kCleanText : kDamagedText), true);
-    if (p.ui.Confirm(inputClean ? kMessageCutOther : kMessageCutInput, 16, kCentred, kConfirmYes) !=
+    if (p.ui.Confirm(inputClean ? msg::kCutOtherFileQuestion : msg::kCutInputFileQuestion, 16, kCentred, kConfirmYes) !=
         kConfirmYes)
       return;
     if (LocateDirectoryEntry(p, victim->text) != 0) {
@@ -119,7 +119,7 @@ struct Uncross {
 
 }  // namespace
 
-int UncrossLink(Program& p) {
+int UncrossLink(Program& p, Shell& shell) {
   p.disk.modeFlags = 0;
   if (OpenDataFileIfClosed(p) != 0) return kRepairOpenFailed;
   if (!p.State(DiskChecked)) {
@@ -136,7 +136,7 @@ int UncrossLink(Program& p) {
   p.ui.PopHelp();
   FreeFatImage(p);
   OpenDataFileIfClosed(p);
-  if (run.cut && !run.inputClean && HasLostChain(p)) ExternalRepair(p, kExternalAfterUncross);
+  if (run.cut && !run.inputClean && HasLostChain(p)) ExternalRepair(p, shell, kExternalAfterUncross);
   p.ClearState(DiskChecked);
   return 0;
 }

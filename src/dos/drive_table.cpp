@@ -22,19 +22,13 @@ bool IsHardwareError(int result) {
          result == kDosReadFault || result == kDosGeneralFailure;
 }
 
-const FoundFile* FindEntry(const std::vector<FoundFile>& entries, std::string_view name) {
-  for (const FoundFile& entry : entries)
-    if (entry.name == name) return &entry;
-  for (const FoundFile& entry : entries)
-    if (EqualsNoCase(entry.name, name)) return &entry;
-  return nullptr;
-}
 
 }  // namespace
 
 DriveTable::DriveTable() = default;
 DriveTable::~DriveTable() {
-  for (auto& [handle, open] : files_) open.file->Close();
+  // Files still open at the end of the run: no one is left to tell of a failed close.
+  for (auto& [handle, open] : files_) (void)open.file->Close();
 }
 
 std::unique_ptr<DriveTable> DriveTable::ForHost() {
@@ -82,7 +76,8 @@ int DriveTable::Resolve(std::string_view path, bool lastMayBeNew, char& letter,
   if (it == drives_.end()) return kDosInvalidDrive;
   Drive& drive = *it->second.drive;
   resolved = parsed.absolute ? DrivePath{} : it->second.directory;
-  std::vector<FoundFile> entries;
+  FoundFile entry;
+  std::vector<FoundFile> matches;
   for (size_t i = 0; i < parsed.components.size(); ++i) {
     const std::string& name = parsed.components[i];
     const bool last = i + 1 == parsed.components.size();
@@ -91,18 +86,18 @@ int DriveTable::Resolve(std::string_view path, bool lastMayBeNew, char& letter,
       if (!resolved.empty()) resolved.pop_back();
       continue;
     }
-    entries.clear();
-    if (int r = drive.List(resolved, entries)) return NoteResult(r == kDosFileNotFound ? kDosPathNotFound : r);
-    const FoundFile* entry = FindEntry(entries, name);
-    if (entry == nullptr) {
+    const int r = drive.Lookup(resolved, name, entry, matches);
+    if (r == kDosFileNotFound) {
       if (last && lastMayBeNew) {
         resolved.push_back(name);
         return kDosOk;
       }
       return last ? kDosFileNotFound : kDosPathNotFound;
     }
-    if (!last && !(entry->attributes & kAttrDirectory)) return kDosPathNotFound;
-    resolved.push_back(entry->name);
+    if (r == kDosAmbiguousName) return r;
+    if (r) return NoteResult(r);
+    if (!last && !(entry.attributes & kAttrDirectory)) return kDosPathNotFound;
+    resolved.push_back(entry.name);
   }
   return kDosOk;
 }
@@ -147,8 +142,22 @@ int DriveTable::FindFirst(std::string_view pattern, FindState& state, FoundFile&
   std::string dirPath(directory);
   if (dirPath.empty() || dirPath.back() == ':') dirPath += '.';
   if (int r = Resolve(dirPath, false, letter, resolved)) return r == kDosFileNotFound ? kDosPathNotFound : r;
+  Drive& drive = *drives_[letter].drive;
   std::vector<FoundFile> entries;
-  if (int r = drives_[letter].drive->List(resolved, entries)) return NoteResult(r);
+  if (!HasWildcard(mask)) {
+    // A name, not a pattern: the one file it names, if it is a normal one.
+    FoundFile entry;
+    const int r = drive.Lookup(resolved, mask, entry, entries);
+    if (r == kDosAmbiguousName) {
+      state.matches = std::move(entries);
+      return r;
+    }
+    if (r == kDosFileNotFound) return kDosNoMoreFiles;
+    if (r) return NoteResult(r);
+    entries.assign(1, std::move(entry));
+  } else if (int r = drive.ListMatching(resolved, mask, entries)) {
+    return NoteResult(r);
+  }
   for (FoundFile& entry : entries)
     if (!(entry.attributes & kNotNormal) && MatchesDosPattern(mask, entry.name))
       state.matches.push_back(std::move(entry));
@@ -174,6 +183,7 @@ int DriveTable::Open(std::string_view path, OpenMode mode, DosHandle& handle) {
 }
 
 int DriveTable::Create(std::string_view path, DosHandle& handle) {
+  ForgetReads();
   char letter = 0;
   DrivePath resolved;
   if (int r = Resolve(path, true, letter, resolved)) return r;
@@ -204,6 +214,7 @@ int DriveTable::Write(DosHandle handle, std::span<const uint8_t> buffer, uint32_
   OpenFile* open = Lookup(handle);
   if (!open) return kDosInvalidHandle;
   if (!open->writable) return kDosAccessDenied;
+  ForgetReads();
   if (buffer.empty()) return NoteResult(open->file->SetSize(open->position));
   // A file cannot grow past what a 32-bit size describes: the rest is not written.
   const uint64_t room = 0xFFFFFFFFull - open->position;
@@ -234,11 +245,34 @@ int DriveTable::Close(DosHandle handle) {
   return NoteResult(result);
 }
 
+void DriveTable::ForgetReads() {
+  for (auto& [handle, open] : files_) open.file->Forget();
+}
+
 int DriveTable::Delete(std::string_view path) {
+  ForgetReads();
   char letter = 0;
   DrivePath resolved;
   if (int r = Resolve(path, false, letter, resolved)) return r;
   return NoteResult(drives_[letter].drive->Delete(resolved));
+}
+
+int DriveTable::Rename(std::string_view from, std::string_view to) {
+  char letterFrom = 0, letterTo = 0;
+  DrivePath pathFrom, pathTo;
+  if (int r = Resolve(from, false, letterFrom, pathFrom)) return r;
+  if (int r = Resolve(to, true, letterTo, pathTo)) return r;
+  // DOS renames within one drive; a move between folders is not needed here.
+  if (letterFrom != letterTo || pathFrom.size() != pathTo.size() ||
+      !std::equal(pathFrom.begin(), pathFrom.end() - 1, pathTo.begin()))
+    return kDosNotSameDevice;
+  return NoteResult(drives_[letterFrom].drive->Rename(pathFrom, pathTo));
+}
+
+int DriveTable::Commit(DosHandle handle) {
+  OpenFile* open = Lookup(handle);
+  if (!open) return kDosInvalidHandle;
+  return NoteResult(open->file->Flush());
 }
 
 bool DriveTable::SameFile(std::string_view a, std::string_view b) {
@@ -261,6 +295,12 @@ int DriveTable::FileDate(DosHandle handle, uint16_t& date, uint16_t& time) {
   OpenFile* open = Lookup(handle);
   if (!open) return kDosInvalidHandle;
   return NoteResult(open->file->Stamp(date, time));
+}
+
+int DriveTable::MapForRead(DosHandle handle, uint32_t offset, uint32_t length, std::unique_ptr<FileMapping>& out) {
+  OpenFile* open = Lookup(handle);
+  if (!open) return kDosInvalidHandle;
+  return open->file->Map(offset, length, out);
 }
 
 int DriveTable::FreeSpace(char drive, DiskFree& free) {

@@ -43,8 +43,11 @@ class DriveTable : public Dos {
   int Seek(DosHandle handle, int64_t offset, SeekFrom from, uint32_t& position) override;
   int Close(DosHandle handle) override;
   int Delete(std::string_view path) override;
+  int Rename(std::string_view from, std::string_view to) override;
+  int Commit(DosHandle handle) override;
   bool SameFile(std::string_view a, std::string_view b) override;
   int FileDate(DosHandle handle, uint16_t& date, uint16_t& time) override;
+  int MapForRead(DosHandle handle, uint32_t offset, uint32_t length, std::unique_ptr<FileMapping>& out) override;
   int FreeSpace(char drive, DiskFree& free) override;
   int AbsoluteRead(char drive, uint32_t sector, uint16_t count, std::span<uint8_t> buffer,
                    bool extended) override;
@@ -73,6 +76,8 @@ class DriveTable : public Dos {
   // `lastMayBeNew` the final name need not exist yet.
   int Resolve(std::string_view path, bool lastMayBeNew, char& letter, DrivePath& resolved);
   int NoteResult(int result);
+  // After a write of any kind, no open file may answer from bytes read before.
+  void ForgetReads();
   OpenFile* Lookup(DosHandle handle);
   int SectorAccess(char drive, uint32_t sector, uint16_t count, bool extended, Drive*& target);
 

@@ -384,4 +384,28 @@ int FatVolume::Delete(const DrivePath& file) {
   return WriteBytes(at, deleted);
 }
 
+int FatVolume::Rename(const DrivePath& from, const DrivePath& to) {
+  if (from.empty() || to.empty()) return kDosAccessDenied;
+  std::array<uint8_t, 11> shortName{};
+  if (!MakeShortName(to.back(), shortName)) return kDosPathNotFound;
+  uint32_t directory = 0;
+  if (int r = DirectoryOf(from, from.size() - 1, directory)) return r;
+  uint64_t at = 0, old = 0;
+  Entry entry{}, oldEntry{};
+  std::vector<uint64_t> longName;
+  if (int r = FindIn(directory, from.back(), at, entry, &longName)) return r;
+  if (at == 0) return kDosFileNotFound;
+  if (entry[11] & (kAttrDirectory | kAttrReadOnly)) return kDosAccessDenied;
+  if (int r = FindIn(directory, to.back(), old, oldEntry, nullptr)) return r;
+  if (old != 0 && old != at) {
+    if (int r = Delete(to)) return r;
+  }
+  // The old long name would name the file still; it goes, as DOS's rename drops it.
+  const uint8_t deleted[1] = {kDeletedEntryMark};
+  for (uint64_t slot : longName)
+    if (int r = WriteBytes(slot, deleted)) return r;
+  std::copy(shortName.begin(), shortName.end(), entry.begin());
+  return WriteEntry(at, entry);
+}
+
 }  // namespace vornhelm

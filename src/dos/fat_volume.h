@@ -34,6 +34,7 @@ class FatVolume : public Drive {
   int Open(const DrivePath& file, OpenMode mode, std::unique_ptr<DriveFile>& out) override;
   int Create(const DrivePath& file, std::unique_ptr<DriveFile>& out) override;
   int Delete(const DrivePath& file) override;
+  int Rename(const DrivePath& from, const DrivePath& to) override;
   int FreeSpace(DiskFree& free) override;
   bool Remote() override { return false; }
   int ReadSectors(uint32_t first, uint32_t count, std::span<uint8_t> buffer) override;

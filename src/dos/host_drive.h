@@ -12,9 +12,13 @@ class HostDrive : public Drive {
   explicit HostDrive(std::string root);
 
   int List(const DrivePath& directory, std::vector<FoundFile>& entries) override;
+  int ListMatching(const DrivePath& directory, std::string_view mask, std::vector<FoundFile>& entries) override;
+  int Lookup(const DrivePath& directory, std::string_view name, FoundFile& found,
+             std::vector<FoundFile>& matches) override;
   int Open(const DrivePath& file, OpenMode mode, std::unique_ptr<DriveFile>& out) override;
   int Create(const DrivePath& file, std::unique_ptr<DriveFile>& out) override;
   int Delete(const DrivePath& file) override;
+  int Rename(const DrivePath& from, const DrivePath& to) override;
   int FreeSpace(DiskFree& free) override;
   bool FileIdentity(const DrivePath& file, uint64_t& device, uint64_t& node) override;
   bool Remote() override { return true; }

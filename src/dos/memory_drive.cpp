@@ -159,6 +159,20 @@ int MemoryDrive::Delete(const DrivePath& file) {
   return kDosOk;
 }
 
+int MemoryDrive::Rename(const DrivePath& from, const DrivePath& to) {
+  Node* parent = Parent(from, false);
+  if (!parent || from.empty() || to.empty()) return kDosPathNotFound;
+  Node* source = parent->Child(from.back());
+  if (!source) return kDosFileNotFound;
+  if (source->directory) return kDosAccessDenied;
+  if (Node* old = parent->Child(to.back()); old && old != source) {
+    if (old->directory) return kDosAccessDenied;
+    if (int r = Delete(to)) return r;
+  }
+  parent->Child(from.back())->name = to.back();
+  return kDosOk;
+}
+
 int MemoryDrive::FreeSpace(DiskFree& free) {
   free.bytesPerSector = 512;
   free.sectorsPerCluster = 4;

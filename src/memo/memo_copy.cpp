@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "dbf/whole_copy.h"
 #include "dos/dos_path.h"
 #include "memo/memo_header.h"
 #include "program/program.h"
@@ -42,14 +43,21 @@ void CopyMemoBesideOutput(Program& p) {
     p.ui.MessageBox(kCopyFailed);
     return;
   }
+  // Whole or absent: written under a temporary name, renamed when complete.
+  const std::string temporary = TemporaryBeside(p.dos, target);
   DosHandle copy = 0;
-  if (p.dos.Create(target, copy) != kDosOk) {
+  if (temporary.empty() || p.dos.Create(temporary, copy) != kDosOk) {
     p.ui.MessageBox(kCopyFailed);
     return;
   }
-  const bool copied = CopyMemoFile(p, copy);
-  if (p.dos.Close(copy) != kDosOk || !copied) {
-    p.dos.Delete(target);
+  if (!CopyMemoFile(p, copy)) {
+    if (p.dos.Close(copy) != kDosOk || p.dos.Delete(temporary) != kDosOk) {
+      // Only the temporary name can be left behind.
+    }
+    p.ui.MessageBox(kCopyFailed);
+    return;
+  }
+  if (PublishCopy(p.dos, copy, temporary, target) != kDosOk) {
     p.ui.MessageBox(kCopyFailed);
     return;
   }
@@ -58,7 +66,7 @@ void CopyMemoBesideOutput(Program& p) {
     p.ui.MessageBox(kCopyFailed);
     return;
   }
-  p.dos.Close(p.memo.handle);
+  (void)p.dos.Close(p.memo.handle);  // the input's memo file was only read: nothing to lose
   p.memo.handle = opened;
   p.memo.path = p.memo.copyPath = target;
 }

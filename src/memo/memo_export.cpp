@@ -8,13 +8,12 @@
 #include "memo/memo_layout.h"
 #include "memo/memo_reader.h"
 #include "program/program.h"
+#include "ui/message_numbers.h"
 
 namespace vornhelm {
 
 namespace {
 
-constexpr int kMessageExportName = 9;
-constexpr int kMessageOverwrite = 437;
 constexpr int kExportNameLength = 80;
 constexpr const char* kSameFile = "Output file cannot be the same as input file.";
 
@@ -49,7 +48,7 @@ bool AskExportName(Program& p, std::string& path, char& drive) {
   for (;;) {
     p.ui.StatusLine("Enter file name or press ESC to abort");
     std::string name;
-    const int answer = p.ui.InputLine(kMessageExportName, name, kExportNameLength, 0);
+    const int answer = p.ui.InputLine(msg::kExportName, name, kExportNameLength, 0);
     p.ui.StatusLine("");
     if (answer == kInputEscaped || name.empty()) return false;
     name = ToUpper(name);  // DOS names are upper case
@@ -147,8 +146,11 @@ int MemoExport(Program& p) {
   FindState find;
   FoundFile found;
   if (p.dos.FindFirst(path, find, found) == kDosOk &&
-      p.ui.Confirm(kMessageOverwrite, kCentred, kCentred, 0) == kConfirmYes)
-    p.dos.Delete(path);
+      p.ui.Confirm(msg::kOverwriteQuestion, kCentred, kCentred, 0) == kConfirmYes &&
+      p.dos.Delete(path) != kDosOk) {
+    p.ui.MessageBoxApp(msg::kCannotCreateOutput);
+    return finish(0);
+  }
   if (!EnoughSpace(p, drive)) {
     p.ui.MessageBox("Not enough free space on disk, operation aborted");
     return finish(0);

@@ -15,7 +15,7 @@
 #include "dbf/data_file_access.h"
 #include "dos/drive_table.h"
 #include "dos/host_drive.h"
-#include "memo/memo_editor.h"
+#include "screens/memo_editor.h"
 #include "memo/memo_export.h"
 #include "memo/memo_layout.h"
 #include "memo/memo_reader.h"

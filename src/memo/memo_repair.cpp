@@ -6,6 +6,7 @@
 
 #include "memo/memo_layout.h"
 #include "memo/memo_pointer_check.h"
+#include "memo/memo_pointers.h"
 #include "program/program.h"
 
 namespace vornhelm {
@@ -43,42 +44,53 @@ uint32_t HeaderBlockBytes(uint32_t blockBytes) {
 
 }  // namespace
 
-int MemoRepair(Program& p) {
-  if (p.file.memoFields.empty() && !HasBinaryMemoFields(p)) {
-    p.ui.MessageBox("File does not contain a memo field.");
-    return -1;
-  }
-  if (!p.State(MemoOpen) || p.memo.buffer.size() < kMemoBufferSize) return 0;
+Outcome RepairMemoHeader(Program& p, const MemoRepairChoice& choice) {
+  if (p.file.memoFields.empty() && !HasBinaryMemoFields(p))
+    return Outcome::Failed(-1, "File does not contain a memo field.");
+  if (!p.State(MemoOpen) || p.memo.buffer.size() < kMemoBufferSize) return Outcome::Done();
   MemoAccess& m = p.memo;
-  if (m.blockSize == 0) {
-    m.blockSize = static_cast<int16_t>(DefaultBlockSize(m.dialect));
-    ZeroBlockSizeNotice(p);
-  }
+  if (choice.blockBytes != 0) m.blockSize = static_cast<int16_t>(choice.blockBytes);
+  if (m.blockSize == 0) return Outcome::Failed(-1, "The memo block size is not known.");
   const uint32_t blockBytes = BlockBytes(m.blockSize);
   const uint32_t count = HeaderBlockBytes(blockBytes);
   const std::span<uint8_t> header = std::span(m.buffer).first(count);
   uint32_t at = 0;
-  if (p.dos.Seek(m.handle, 0, SeekFrom::kStart, at) != kDosOk) {
-    p.ui.MessageBox("DISK ERROR: Memo File Seek Error, Run Diagnosis on file.");
-    return -1;
-  }
+  if (const int r = p.dos.Seek(m.handle, 0, SeekFrom::kStart, at); r != kDosOk)
+    return Outcome::Failed(-1, "DISK ERROR: Memo File Seek Error, Run Diagnosis on file.", 0, r);
   uint32_t got = 0;
-  if (p.dos.Read(m.handle, header, got) != kDosOk || got < count) {
-    p.ui.MessageBox("ERROR: Cannot read memo header in file.");
-    return -10;
-  }
+  if (const int r = p.dos.Read(m.handle, header, got); r != kDosOk || got < count)
+    return Outcome::Failed(-10, "ERROR: Cannot read memo header in file.", 0, r);
   const uint32_t nextFree = RepairedNextFreeBlock(m.dialect, m.fileSize, blockBytes);
   WriteRepairedHeader(m.dialect, header, nextFree, static_cast<uint16_t>(blockBytes));
   uint32_t written = 0;
-  if (p.dos.Seek(m.handle, 0, SeekFrom::kStart, at) != kDosOk ||
-      p.dos.Write(m.handle, header, written) != kDosOk || written < count) {
-    p.ui.MessageBox("ERROR: Cannot write memo header in file.");
-    return -10;
-  }
+  if (const int r = p.dos.Seek(m.handle, 0, SeekFrom::kStart, at); r != kDosOk)
+    return Outcome::Failed(-10, "ERROR: Cannot write memo header in file.", 0, r);
+  if (const int r = p.dos.Write(m.handle, header, written); r != kDosOk || written < count)
+    return Outcome::Failed(-10, "ERROR: Cannot write memo header in file.", 0, r);
   m.nextFreeBlock = nextFree;
   p.DamageFlags &= ~MemoDamaged;
-  p.ui.MessageBox("Memo repair completed sucessfully.");
-  return 0;
+  return Outcome::Done("Memo repair completed sucessfully.");
+}
+
+int MemoRepair(Program& p) {
+  MemoRepairChoice choice;
+  const bool memoFields = !p.file.memoFields.empty() || HasBinaryMemoFields(p);
+  if (memoFields && p.State(MemoOpen) && p.memo.buffer.size() >= kMemoBufferSize && p.memo.blockSize == 0) {
+    choice.blockBytes = DefaultBlockSize(p.memo.dialect);
+    // The size stays in memory even when a later step fails.
+    p.memo.blockSize = static_cast<int16_t>(choice.blockBytes);
+    ZeroBlockSizeNotice(p);
+  }
+  const Outcome done = RepairMemoHeader(p, choice);
+  if (!done.text.empty()) p.ui.MessageBox(done.text);
+  // The header is sound now; pointers past the end would share the next memo written.
+  if (done.Ok() && p.State(MemoOpen)) {
+    if (const size_t bad = FindBadMemoPointers(p).size(); bad > 0)
+      p.ui.MessageBox(std::to_string(bad) +
+                      " memo pointer(s) still point past the end of the memo file or at no memo.\n"
+                      "Memo / Memo pointer scan lists them in MEMOSCAN.TXT.");
+  }
+  return done.code;
 }
 
 }  // namespace vornhelm

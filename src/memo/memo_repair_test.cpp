@@ -5,6 +5,7 @@
 #include "dbf/data_file_access.h"
 #include "diagnosis/diagnosis.h"
 #include "memo/memo_layout.h"
+#include "screens/recommended_repair.h"
 #include "testing/memo_table.h"
 
 namespace vornhelm {
@@ -29,7 +30,7 @@ TEST(MemoRepair, DamagedHeaderAloneIsRecommendedAndRepairedByEnter) {
             report.end());
 
   m.t.ui.log.clear();
-  ExecuteRepair(p, p.RepairCode);
+  ExecuteRepair(p, m.t.shell, p.RepairCode);
   EXPECT_EQ(m.t.ui.Dialogs(), std::vector<std::string>{kDone});
   EXPECT_FALSE(p.Damage(MemoDamaged));
   CloseDataFile(p);
@@ -125,6 +126,20 @@ TEST(MemoRepair, OutputCopyCarriesItsOwnMemoFileAndTheInputStaysUntouched) {
   EXPECT_EQ(Be32(copy.data()), memo.bytes.size() / 64 + 1);
   EXPECT_EQ(std::vector<uint8_t>(copy.begin() + 4, copy.end()),
             std::vector<uint8_t>(memo.bytes.begin() + 4, memo.bytes.end()));
+}
+
+TEST(MemoRepair, SaysWhichPointersTheHeaderCannotMend) {
+  // The memo file lost its second memo: the header is mended, the pointer to it is not.
+  BuiltMemoFile memo = BuildMemoFile(MemoDialect::kDbase3, 512, {"one", "two"});
+  memo.bytes.resize(1024);
+  memo.bytes[0] = 0;
+  MemoTable m(0x83, memo.bytes, {MemoPointerText(memo.blocks[0]), MemoPointerText(memo.blocks[1])});
+  ASSERT_EQ(m.Open(), 0);
+  m.t.ui.log.clear();
+  EXPECT_EQ(MemoRepair(m.t.p), 0);
+  EXPECT_EQ(m.t.ui.Dialogs(),
+            (std::vector<std::string>{kDone, "box: 1 memo pointer(s) still point past the end of the memo file or at no "
+                                             "memo.\nMemo / Memo pointer scan lists them in MEMOSCAN.TXT."}));
 }
 
 }  // namespace

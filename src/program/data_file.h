@@ -52,6 +52,9 @@ struct DataFile {
   // changed the header's length (0 otherwise): the next header write moves
   // them behind the new header.
   uint32_t recordsMovedFrom = 0;
+  // The view window shows the input instead of the working copy (while
+  // header repair looks for the data start in the damaged input).
+  bool windowOnInput = false;
 };
 
 }  // namespace vornhelm

@@ -1,11 +1,12 @@
 #pragma once
-// The shell globals: where the program works and on which file.
+// The shell globals: where the program works and on which file. (The
+// services of the interactive shell are the Shell interface, shell_service.h.)
 #include <cstdint>
 #include <string>
 
 namespace vornhelm {
 
-struct Shell {
+struct ShellState {
   char currentDrive = 'C';
   std::string rootPath = "C:\\";          // drive letter, colon, backslash
   std::string workingDirectory;          // always ends in a backslash

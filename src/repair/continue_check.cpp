@@ -1,29 +1,15 @@
 #include "repair/continue_check.h"
 
+#include "access/working_file.h"
+#include "diagnosis/record_rules.h"
 #include "diagnosis/record_tests.h"
+#include "diagnosis/record_walker.h"
 #include "program/program.h"
 #include "repair/record_position.h"
 #include "viewer/view_mode.h"
 #include "viewer/view_window.h"
 
 namespace vornhelm {
-
-namespace {
-
-
-// The record at file position `position`, from the loaded buffer when it
-// holds the record, else after moving the view there (a reload).
-const uint8_t* RecordAt(Program& p, uint32_t position) {
-  const ViewState& v = p.view;
-  const uint32_t length = p.file.workingHeader.recordLength;
-  const bool held = position >= v.bufferStart && position - v.bufferStart + uint64_t{length} <= v.dataBuffer.size() &&
-                    (position + uint64_t{length} <= v.bufferEnd || v.bufferEnd > p.file.fileSize);
-  if (held) return v.dataBuffer.data() + (position - v.bufferStart);
-  ViewMove(p, int64_t{position} - v.position);
-  return CurrentRecordBytes(p);
-}
-
-}  // namespace
 
 void ContinueCheck(Program& p) {
   if (CheckRecord(p, CurrentRecordBytes(p)) & RecordDamageMask) {
@@ -35,18 +21,18 @@ void ContinueCheck(Program& p) {
   p.SetState(ViewerFrozen);
   uint32_t record = RecordOfPosition(p, p.view.position);
   uint32_t position = RecordStartPosition(p, record);
-  bool moved = ViewMove(p, int64_t{position} - p.view.position) == 0;
-  // The walk reads the records from the buffer and moves the view only to
-  // reload it: nothing is drawn per record.
   bool damaged = false;
-  while (moved && record <= h.recordCount) {
-    if (CheckRecord(p, RecordAt(p, position)) & RecordDamageMask) {
-      damaged = true;
-      break;
-    }
-    moved = uint64_t{position} + h.recordLength <= p.file.fileSize;
-    if (moved) position += h.recordLength;
-    ++record;
+  if (ViewMove(p, int64_t{position} - p.view.position) == 0 && record <= h.recordCount) {
+    // The walk reads the records through the working file, which shows it
+    // the window's unsaved changes; nothing is drawn per record.
+    const RecordRules rules = CheckRecordRules(p);
+    RecordPassBuffers buffers;
+    WorkingFile file(p);
+    const RecordWalkResult walk =
+        WalkRecords(file, {position - 1, h.recordLength, h.recordCount - record + 1, true}, rules, buffers,
+                    [&p](uint32_t, const uint8_t* bytes) { return !(CheckRecord(p, bytes) & RecordDamageMask); });
+    damaged = walk.end == RecordWalkEnd::kStopped;
+    if (damaged) position += walk.walked * h.recordLength;
   }
   p.ClearState(ViewerFrozen);
   if (!damaged) {

@@ -1,6 +1,6 @@
 #pragma once
-// The donor of a header repair chosen from a list of the tables in the
-// working directory, for a user who does not want to type its name.
+// The tables a header repair may take its donor from (the list itself is
+// screens/donor_list.h).
 #include <string>
 #include <vector>
 
@@ -11,8 +11,5 @@ struct Program;
 // The tables (*.DBF) of the working directory by name, without the input
 // file and its output copy.
 std::vector<std::string> DonorCandidates(Program& p);
-// Runs the list; the name chosen, or empty when it was escaped, when there
-// is nothing to list, or when no screen is at hand.
-std::string PickDonorFromList(Program& p);
 
 }  // namespace vornhelm

@@ -2,18 +2,21 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
+#include "access/working_file.h"
+#include "dbf/window_write_back.h"
 #include "program/program.h"
 #include "repair/record_position.h"
+#include "ui/message_numbers.h"
 #include "viewer/view_window.h"
 
 namespace vornhelm {
 
 namespace {
 
-constexpr int kMessageHeaderInvalid = 39;
-constexpr int kQuestionHeaderRange = 433;
-constexpr int kQuestionToEnd = 434;
+// Bytes read per step of the scan: whole records, about this many.
+constexpr uint32_t kScanChunk = 512u << 10;
 
 // File offsets of the first and the last record start to examine.
 struct Range {
@@ -21,86 +24,130 @@ struct Range {
   bool empty = true;
 };
 
-// The range the user chooses; false when the removal was declined.
-bool ChooseRange(Program& p, Range& range) {
+Range RangeOf(const Program& p, const EofRemovalChoice& choice) {
   const DbfHeader& h = p.file.workingHeader;
-  if (!p.Damage(NoEofMark) && p.ui.Confirm(kQuestionHeaderRange, kCentred, kCentred, 1) == kConfirmYes) {
+  Range range;
+  if (choice.range == EofRange::kCounted) {
     // A count larger than the file holds must not reach the file's own
     // end-of-file mark, its last byte, nor record starts past the end.
     const uint64_t last = h.headerLength + (uint64_t{h.recordCount} - 1) * h.recordLength;
     range.first = h.headerLength;
     range.empty = h.recordCount == 0 || p.file.fileSize < 2 || range.first > p.file.fileSize - 2;
     if (!range.empty) range.last = static_cast<uint32_t>(std::min<uint64_t>(last, p.file.fileSize - 2));
+    return range;
+  }
+  // The file's last byte is never examined: its end-of-file mark stays.
+  const uint64_t first = h.headerLength + uint64_t{std::max<uint32_t>(choice.fromRecord, 1) - 1} * h.recordLength;
+  range.empty = p.file.fileSize < 2 || first > p.file.fileSize - 2;
+  if (range.empty) return range;
+  range.first = static_cast<uint32_t>(first);
+  range.last = range.first + (p.file.fileSize - 2 - range.first) / h.recordLength * h.recordLength;
+  return range;
+}
+
+// The range the user chooses; false when the removal was declined.
+bool ChooseRange(Program& p, EofRemovalChoice& choice) {
+  if (!p.Damage(NoEofMark) && p.ui.Confirm(msg::kEofRemovalCountedQuestion, kCentred, kCentred, 1) == kConfirmYes) {
+    choice.range = EofRange::kCounted;
     return true;
   }
-  if (p.ui.Confirm(kQuestionToEnd, kCentred, kCentred, 1) != kConfirmYes) {
+  if (p.ui.Confirm(msg::kEofRemovalToEndQuestion, kCentred, kCentred, 1) != kConfirmYes) {
     p.ui.StatusLine("Operation aborted.");
     return false;
   }
-  // The file's last byte is never examined: its end-of-file mark stays.
-  range.first = RecordStartPosition(p, RecordOfPosition(p, p.view.position)) - 1;
-  range.empty = p.file.fileSize < 2 || range.first > p.file.fileSize - 2;
-  if (!range.empty) range.last = range.first + (p.file.fileSize - 2 - range.first) / h.recordLength * h.recordLength;
+  choice.range = EofRange::kRecordToFileEnd;
+  choice.fromRecord = RecordOfPosition(p, p.view.position);
   return true;
 }
 
-// Walks the range a window at a time; each window is written back before the
-// next is loaded.
-uint32_t Scan(Program& p, const Range& range) {
+// Writes the marks replaced in `bytes` (read at `offset`) back, a window's
+// length at a time and only from the first to the last change in each; a
+// failed write is noted in `writeFailed` and the rest goes on.
+void WriteChanges(WorkingFile& file, uint64_t offset, std::span<const uint8_t> bytes,
+                  const std::vector<uint32_t>& changed, bool& writeFailed) {
+  size_t i = 0;
+  while (i < changed.size()) {
+    const uint32_t piece = changed[i] / kDataBufferSize;
+    size_t j = i;
+    while (j + 1 < changed.size() && changed[j + 1] / kDataBufferSize == piece) ++j;
+    const auto span = bytes.subspan(changed[i], changed[j] - changed[i] + 1);
+    if (!file.Write(static_cast<uint32_t>(offset + changed[i]), span).ok()) writeFailed = true;
+    i = j + 1;
+  }
+}
+
+// Walks the range in large chunks of whole records through the working
+// file, reading each record start once, and counts the marks replaced.
+// `writeFailed` tells whether a write did not go through.
+uint32_t Scan(Program& p, const Range& range, bool& writeFailed) {
   const uint32_t length = p.file.workingHeader.recordLength;
-  ViewState& v = p.view;
+  WorkingFile file(p);
+  const uint32_t perChunk = std::max<uint32_t>(1, kScanChunk / length);
+  std::vector<uint8_t> chunk(size_t{perChunk} * length);
+  std::vector<uint32_t> changed;
   uint32_t count = 0;
-  uint32_t offset = range.first;
-  bool loaded = ViewGoTo(p, offset + 1) == 0;
-  while (loaded) {
-    const uint32_t window = static_cast<uint32_t>(std::min<size_t>(v.dataBuffer.size(), kDataBufferSize));
-    const uint32_t limit = static_cast<uint32_t>(std::min<uint64_t>(window, uint64_t{range.last} - offset + 1));
-    const uint32_t replaced = ReplaceEofMarks(v.dataBuffer, length, limit);
-    if (replaced > 0) p.SetState(BufferDirty);
-    count += replaced;
-    ViewWriteBack(p, true);
-    const uint64_t next = offset + uint64_t{(limit + length - 1) / length} * length;
-    if (next > range.last) break;
-    offset = static_cast<uint32_t>(next);
-    loaded = ViewGoTo(p, offset + 1) == 0;
+  for (uint64_t offset = range.first; offset <= range.last;) {
+    const uint32_t records = static_cast<uint32_t>(std::min<uint64_t>(perChunk, (range.last - offset) / length + 1));
+    const auto bytes = std::span(chunk).first(size_t{records - 1} * length + 1);
+    const IoResult got = file.Read(static_cast<uint32_t>(offset), bytes);
+    if (!got.ok() || got.count < bytes.size()) break;
+    changed.clear();
+    for (uint32_t at = 0; at < bytes.size(); at += length) {
+      if (bytes[at] != kEofMark) continue;
+      bytes[at] = ' ';
+      changed.push_back(at);
+    }
+    count += static_cast<uint32_t>(changed.size());
+    WriteChanges(file, offset, bytes, changed, writeFailed);
+    offset += uint64_t{records} * length;
   }
   return count;
+}
+
+std::string CountText(uint32_t count) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%ld EOF's eliminated from file.", static_cast<long>(count));
+  return text;
 }
 
 }  // namespace
 
-uint32_t ReplaceEofMarks(std::span<uint8_t> window, uint32_t stride, uint32_t limit) {
-  uint32_t count = 0;
-  const size_t end = std::min<size_t>(limit, window.size());
-  for (size_t at = 0; at < end; at += stride)
-    if (window[at] == kEofMark) {
-      window[at] = ' ';
-      ++count;
-    }
-  return count;
+Outcome RemoveEofMarks(Program& p, const EofRemovalChoice& choice, uint32_t& count) {
+  count = 0;
+  if (!p.State(HeaderValid) || p.file.workingHeader.recordLength == 0)
+    return Outcome::Failed(1, "", msg::kHeaderInvalid);
+  const Range range = RangeOf(p, choice);
+  bool writeFailed = false;
+  p.SetState(ViewerFrozen);
+  if (!range.empty) {
+    // Changes waiting in the window reach the file first (asking, as any move does).
+    WriteBackWindow(p, false);
+    count = Scan(p, range, writeFailed);
+  }
+  p.ClearState(ViewerFrozen);
+  ViewGoTo(p, p.file.workingHeader.headerLength + 1u);
+  if (writeFailed) return Outcome::Failed(3, CountText(count), msg::kWriteFailed);
+  return Outcome::Done(CountText(count));
 }
 
 void EofRemoval(Program& p) {
   if (!p.State(HeaderValid) || p.file.workingHeader.recordLength == 0) {
-    p.ui.MessageBoxApp(kMessageHeaderInvalid);
+    p.ui.MessageBoxApp(msg::kHeaderInvalid);
     return;
   }
   p.ui.PushHelp(kHelpEofRemoval);
-  Range range;
-  if (!ChooseRange(p, range)) {
+  EofRemovalChoice choice;
+  if (!ChooseRange(p, choice)) {
     p.ui.PopHelp();
     return;
   }
   uint32_t count = 0;
-  p.SetState(ViewerFrozen);
   p.ui.StatusLine("scanning records...");
-  if (!range.empty) count = Scan(p, range);
-  p.ClearState(ViewerFrozen);
-  ViewGoTo(p, p.file.workingHeader.headerLength + 1u);
+  const Outcome done = RemoveEofMarks(p, choice, count);
   p.ui.StatusLine("");
-  char text[64];
-  std::snprintf(text, sizeof text, "%ld EOF's eliminated from file.", static_cast<long>(count));
-  p.ui.MessageBox(text);
+  // A failed write is told first; the count is said either way.
+  if (done.message == msg::kWriteFailed) p.ui.MessageBoxApp(msg::kWriteFailed);
+  p.ui.MessageBox(done.text.empty() ? CountText(count) : done.text);
   p.ui.PopHelp();
 }
 

@@ -2,7 +2,8 @@
 // End-of-file mark removal: every 0x1A standing where a record begins
 // becomes a space, so that readers see the records behind it again.
 #include <cstdint>
-#include <span>
+
+#include "program/outcome.h"
 
 namespace vornhelm {
 
@@ -10,12 +11,25 @@ struct Program;
 
 constexpr int kHelpEofRemoval = 0xC00B;
 
-// Asks for the range (the header's records, or the current record to the end
-// of the file), replaces the marks window by window and reports the count.
-void EofRemoval(Program& p);
+// The records whose starts are examined.
+enum class EofRange {
+  kCounted,          // the header's records
+  kRecordToFileEnd,  // from `fromRecord` to the end of the file (its last byte excepted)
+};
 
-// Replaces the 0x1A at offsets 0, stride, 2 * stride, ... of `window` below
-// `limit` by spaces; returns how many it replaced.
-uint32_t ReplaceEofMarks(std::span<uint8_t> window, uint32_t stride, uint32_t limit);
+struct EofRemovalChoice {
+  EofRange range = EofRange::kCounted;
+  uint32_t fromRecord = 1;  // from 1; used by kRecordToFileEnd
+};
+
+// The core: replaces the marks of the chosen range window by window, each
+// window written back before the next is loaded, and leaves the view on the
+// first record. `count` gets the marks replaced; the outcome's text reports
+// it. A failed write-back is reported after the scan has gone on.
+Outcome RemoveEofMarks(Program& p, const EofRemovalChoice& choice, uint32_t& count);
+
+// The dialog: asks for the range (the header's records, or the current
+// record to the end of the file), runs the core and shows the count.
+void EofRemoval(Program& p);
 
 }  // namespace vornhelm

@@ -4,6 +4,7 @@
 
 #include "diagnosis/diagnosis.h"
 #include "dos/faulty_dos.h"
+#include "screens/recommended_repair.h"
 #include "testing/table_builder.h"
 #include "testing/test_program.h"
 #include "viewer/view_window.h"
@@ -150,7 +151,7 @@ TEST(EofRemoval, EnterOnTheReportRunsIt) {
   Opened o(bytes);
   o.t.p.SetState(DiskClean | DiskChecked);
   o.t.ui.keys = {kKeyEnter};
-  RunDiagnosis(o.t.p);
+  RunDiagnosis(o.t.p, o.t.shell);
   EXPECT_EQ(o.t.p.RepairCode, kRepairEofRemoval);
   EXPECT_EQ(o.t.ui.Dialogs().back(), "box: 1 EOF's eliminated from file.");
   EXPECT_EQ(o.After(), Table(6));

@@ -1,18 +1,18 @@
 // Writing a copy of the working header to a new file (item 2 of the header
 // editor's menu): the header alone, with a record count of 0.
+#include "repair/header_copy.h"
+
 #include <string>
 
 #include "dbf/data_file_access.h"
 #include "dos/dos_path.h"
 #include "program/program.h"
-#include "repair/header_editor.h"
+#include "ui/message_numbers.h"
 
 namespace vornhelm {
 
 namespace {
 
-constexpr int kMessageCopyName = 429;
-constexpr int kMessageOverwrite = 437;
 constexpr int kCopyNameLength = 82;
 
 bool HasDirectory(const std::string& name) { return name.find_first_of(":\\/") != std::string::npos; }
@@ -21,7 +21,7 @@ bool HasDirectory(const std::string& name) { return name.find_first_of(":\\/") !
 std::string AskTarget(Program& p) {
   for (;;) {
     std::string name;
-    if (p.ui.InputLine(kMessageCopyName, name, kCopyNameLength, kEditUpperCase | kEditFileNameChars) != 0 ||
+    if (p.ui.InputLine(msg::kHeaderCopyName, name, kCopyNameLength, kEditUpperCase | kEditFileNameChars) != 0 ||
         name.empty())
       return {};
     std::string path = name;
@@ -35,8 +35,8 @@ std::string AskTarget(Program& p) {
     FindState find;
     FoundFile found;
     if (p.dos.FindFirst(path, find, found) == kDosOk) {
-      if (p.ui.Confirm(kMessageOverwrite, kCentred, kCentred, 0) != kConfirmYes) continue;
-      p.dos.Delete(path);
+      if (p.ui.Confirm(msg::kOverwriteQuestion, kCentred, kCentred, 0) != kConfirmYes) continue;
+      (void)p.dos.Delete(path);  // the create that follows replaces it, or says it cannot
     }
     return path;
   }
@@ -76,8 +76,11 @@ void WriteHeaderCopy(Program& p) {
   const bool dirty = p.State(HeaderDirty);
   h.recordCount = 0;
   p.SetState(HeaderDirty);
-  const int written = WriteHeader(p, handle, true);
-  p.dos.Close(handle);
+  int written = WriteHeader(p, handle, true);
+  if (p.dos.Close(handle) != kDosOk && written == 0) {
+    p.ui.MessageBoxApp(msg::kWriteFailed);
+    written = 1;
+  }
   h.recordCount = count;
   if (dirty) p.SetState(HeaderDirty);
   else p.ClearState(HeaderDirty);

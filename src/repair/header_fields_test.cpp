@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "dbf/data_file_access.h"
-#include "repair/header_editor.h"
+#include "repair/header_copy.h"
+#include "screens/header_editor.h"
 #include "testing/table_builder.h"
 #include "testing/test_program.h"
 

@@ -5,23 +5,21 @@
 #include <algorithm>
 #include <string>
 
+#include "access/working_file.h"
 #include "dbf/data_file_access.h"
+#include "dbf/window_write_back.h"
 #include "diagnosis/diagnosis.h"
 #include "dos/dos_path.h"
 #include "program/program.h"
+#include "program/shell_service.h"
 #include "repair/auto_align.h"
-#include "repair/donor_list.h"
-#include "repair/header_build.h"
+#include "ui/message_numbers.h"
 #include "viewer/view_window.h"
 
 namespace vornhelm {
 
 namespace {
 
-constexpr int kMessageWriteShort = 35;
-constexpr int kMessageOutputPrompt = 355;
-constexpr int kMessageDonorName = 419;
-constexpr int kMessageDonorQuestion = 435;
 constexpr int kDonorNameLength = 82;
 
 std::string Format(const char* format, const std::string& value) {
@@ -32,15 +30,15 @@ std::string Format(const char* format, const std::string& value) {
 }
 
 void RefreshPanel(Program& p) {
-  if (p.refreshInformationPanel) p.refreshInformationPanel(p);
+  p.ui.RefreshInformationPanel();
 }
 
 // Step 2: the output copy every header repair works on.
-int EnsureOutputCopy(Program& p) {
+int EnsureOutputCopy(Program& p, Shell& shell) {
   if (p.State(OutputCopy)) return 0;
   const uint16_t code = p.RepairCode;
   CloseDataFile(p);
-  const int chosen = p.chooseOutputFile ? p.chooseOutputFile(p, kMessageOutputPrompt) : kInputEscaped;
+  const int chosen = shell.ChooseOutputFile(msg::kOutputForHeaderRepair);
   if (chosen != 0 || !p.State(OutputCopy)) {
     if (!p.State(InputOpen)) OpenDataFile(p);
     p.RepairCode = code;
@@ -58,12 +56,12 @@ std::string DonorPath(const Program& p, const std::string& name) {
   return p.shell.workingDirectory + name;
 }
 
-int LoadDonor(Program& p) {
+int LoadDonor(Program& p, const HeaderScreens& screens) {
   std::string name;
   p.ui.PushHelp(kHelpDonorName);
-  const int typed = p.ui.InputLine(kMessageDonorName, name, kDonorNameLength, kEditUpperCase | kEditFileNameChars);
+  const int typed = p.ui.InputLine(msg::kDonorName, name, kDonorNameLength, kEditUpperCase | kEditFileNameChars);
   // Enter on an empty line lists the tables to choose from.
-  if (typed == 0 && name.empty()) name = PickDonorFromList(p);
+  if (typed == 0 && name.empty()) name = screens.pickDonor(p);
   p.ui.PopHelp();
   if (typed != 0 || name.empty()) return kHeaderSourceCancelled;
   DosHandle donor = 0;
@@ -76,16 +74,9 @@ int LoadDonor(Program& p) {
     p.ui.PopHelp();
     return kHeaderSourceFailed;
   }
-  // The donor is read as if it were the input, then the input comes back.
-  DataFile& f = p.file;
-  const DosHandle input = f.inputHandle;
-  const uint32_t size = f.fileSize;
-  f.inputHandle = donor;
-  f.fileSize = found.size;
-  LoadHeader(p, LoadMode::kOpen);
-  f.inputHandle = input;
-  f.fileSize = size;
-  p.dos.Close(donor);
+  // The donor's header is read the way the input's is, through its own handle.
+  LoadHeaderFrom(p, LoadMode::kOpen, FileReader(p.dos, donor, found.size));
+  (void)p.dos.Close(donor);  // only read
   if (p.State(HeaderValid)) {
     p.ui.PushHelp(kHelpDonorRead);
     p.ui.MessageBox("Header file read, header contains no errors.");
@@ -96,33 +87,36 @@ int LoadDonor(Program& p) {
 }
 
 // Steps 9 and 10: the input from `dataStart` on, behind the new header.
-void CopyData(Program& p, uint32_t dataStart) {
-  DataFile& f = p.file;
+// False, having said so, when the data could not all be copied.
+bool CopyData(Program& p, uint32_t dataStart) {
+  WorkingFile file(p);
   p.ui.WorkingNotice(true);
-  uint32_t at = 0;
-  p.dos.Seek(f.inputHandle, dataStart - 1, SeekFrom::kStart, at);
-  p.dos.Seek(f.workHandle, f.workingHeader.headerLength, SeekFrom::kStart, at);
   std::vector<uint8_t>& buffer = p.view.dataBuffer;
   if (buffer.size() < kDataBufferSize) buffer.resize(kDataBufferSize);
-  for (;;) {
-    uint32_t got = 0;
-    if (p.dos.Read(f.inputHandle, std::span(buffer).first(kDataBufferSize), got) != kDosOk || got == 0) break;
-    uint32_t written = 0;
-    if (p.dos.Write(f.workHandle, std::span(buffer).first(got), written) != kDosOk || written != got) {
-      p.ui.MessageBoxApp(kMessageWriteShort);
+  const auto piece = std::span(buffer).first(kDataBufferSize);
+  bool copied = true;
+  for (uint32_t from = dataStart - 1, to = p.file.workingHeader.headerLength;;) {
+    const IoResult got = file.Read(from, piece, Stream::kInput);
+    if (!got.ok()) copied = false;
+    if (!got.ok() || got.count == 0) break;
+    if (!file.Write(to, piece.first(got.count)).ok()) {
+      copied = false;
       break;
     }
+    from += got.count;
+    to += got.count;
   }
   p.ui.WorkingNotice(false);
+  if (!copied) p.ui.MessageBoxApp(msg::kWriteFailed);
+  return copied;
 }
 
 // Steps 6 to 8: where the first record really begins in the damaged file.
 // The viewer reads the input itself; the output copy already holds the new
 // header at its start.
 uint32_t FindDataStart(Program& p) {
-  DataFile& f = p.file;
-  const DosHandle output = f.workHandle;
-  f.workHandle = f.inputHandle;
+  WorkingFile file(p);
+  file.ShowInputInWindow(true);
   ViewGoTo(p, 1);
   const int moved = AutoAlign(p);
   // After a removal the view stands at the block's start and the data
@@ -134,16 +128,20 @@ uint32_t FindDataStart(Program& p) {
   // Step 11: what the re-alignment did in the view buffer is dropped.
   p.ClearState(ByteEditMode | BytesDeleted | BufferDirty | BlockMarked);
   p.view.pendingDeletion = 0;
-  f.workHandle = output;
+  file.ShowInputInWindow(false);
   return start;
 }
 
 // Step 12: the output file becomes the working file, in place.
-void SwitchToOutput(Program& p) {
+void SwitchToOutput(Program& p, Shell& shell) {
   const std::string output = p.shell.outputPath;
   CloseDataFile(p);
   const PathParts parts = SplitPath(output);
-  if (p.changeDirectory) p.changeDirectory(p, parts.drive + parts.directory);
+  const std::string directory = parts.drive + parts.directory;
+  // Without the shell's change of directory the output copy is still found
+  // in its own directory.
+  if (!directory.empty() && shell.ChangeDirectory(directory) != 0)
+    p.shell.workingDirectory = directory.back() == '\\' ? directory : directory + "\\";
   p.SetState(DiskChecked);
   p.shell.inputFileName = parts.name + parts.extension;
   OpenDataFile(p);
@@ -151,33 +149,37 @@ void SwitchToOutput(Program& p) {
 
 }  // namespace
 
-int ObtainNewHeader(Program& p) {
+int ObtainNewHeader(Program& p, const HeaderScreens& screens) {
   p.ui.PushHelp(kHelpDonorQuestion);
-  const int answer = p.ui.Confirm(kMessageDonorQuestion, kCentred, kCentred, 1);
+  const int answer = p.ui.Confirm(msg::kDonorQuestion, kCentred, kCentred, 1);
   p.ui.PopHelp();
   if (answer == kConfirmEscape) return kHeaderSourceCancelled;
-  if (answer == kConfirmYes) return LoadDonor(p);
-  return BuildHeader(p);
+  if (answer == kConfirmYes) return LoadDonor(p, screens);
+  return screens.build(p);
 }
 
-int HeaderRepair(Program& p) {
+int HeaderRepair(Program& p, Shell& shell, const HeaderScreens& screens) {
   p.ui.ClearBottomRow();
-  if (EnsureOutputCopy(p) != 0) return kNoOutputFile;
-  if (ObtainNewHeader(p) != 0) return kHeaderSourceFailed;
+  if (EnsureOutputCopy(p, shell) != 0) return kNoOutputFile;
+  if (ObtainNewHeader(p, screens) != 0) return kHeaderSourceFailed;
   p.ClearState(ViewModeBits);
   p.SetState(ByteEditMode | ViewerShown | RecordMode);
   if (WriteHeader(p, p.file.workHandle, true) == 0 && p.State(HeaderValid)) {
     const uint32_t dataStart = FindDataStart(p);
-    CopyData(p, dataStart);
+    const bool copied = CopyData(p, dataStart);
     p.ClearState(ByteEditMode | BytesDeleted | BufferDirty);
-    SwitchToOutput(p);
-    PatternScan(p);
-    if (p.State(HeaderDirty)) WriteHeader(p, p.file.workHandle, true);
-    ViewWriteBack(p, true);
-    p.ui.PushHelp(kHelpHeaderRepairDone);
-    p.ui.MessageBox("Header repair complete, input file closed, operating now on output file.");
-    p.ui.PopHelp();
-    RefreshPanel(p);
+    // An output copy without all of the data is no repaired table: the work
+    // stays where it is and nothing is announced.
+    if (copied) {
+      SwitchToOutput(p, shell);
+      PatternScan(p);
+      if (p.State(HeaderDirty)) WriteHeader(p, p.file.workHandle, true);
+      WriteBackWindow(p, true);
+      p.ui.PushHelp(kHelpHeaderRepairDone);
+      p.ui.MessageBox("Header repair complete, input file closed, operating now on output file.");
+      p.ui.PopHelp();
+      RefreshPanel(p);
+    }
   }
   p.ClearState(ViewerShown);
   return kHeaderRepairDone;

@@ -3,9 +3,12 @@
 // built over the raw data, written with the data behind it into an output
 // file that then becomes the working file. The damaged file is never
 // written.
+#include <string>
+
 namespace vornhelm {
 
 struct Program;
+class Shell;
 
 // Results.
 constexpr int kHeaderRepairDone = 0;
@@ -19,10 +22,21 @@ constexpr int kHelpDonorNotOpened = 0xC004;
 constexpr int kHelpDonorRead = 0xC000;
 constexpr int kHelpHeaderRepairDone = 0xC02B;
 
-int HeaderRepair(Program& p);
+// The screens that header repair hands the choice of a new header to, passed
+// in so that the repair reaches no screen (screens/header_repair_screens.h
+// has the program's).
+struct HeaderScreens {
+  // The donor's name chosen from a list of tables; empty when none was.
+  std::string (*pickDonor)(Program& p);
+  // Header construction over the raw data: 0 when a header is ready.
+  int (*build)(Program& p);
+};
+
+// `shell` chooses the output copy and moves the work into its directory.
+int HeaderRepair(Program& p, Shell& shell, const HeaderScreens& screens);
 
 // The donor-or-construct step: 0 with a new header ready, 3243 cancelled,
 // 324 donor not opened, else BuildHeader's result.
-int ObtainNewHeader(Program& p);
+int ObtainNewHeader(Program& p, const HeaderScreens& screens);
 
 }  // namespace vornhelm

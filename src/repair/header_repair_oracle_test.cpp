@@ -12,12 +12,14 @@
 
 #include "dbf/data_file_access.h"
 #include "dos/host_drive.h"
-#include "repair/header_editor.h"
+#include "screens/header_repair_screens.h"
+#include "screens/header_editor.h"
 #include "repair/header_repair.h"
 #include "testing/header_tables.h"
 #include "testing/host_tools.h"
 #include "testing/shell_fixture.h"
 #include "testing/tmux_session.h"
+#include "ui/message_numbers.h"
 
 namespace vornhelm {
 namespace {
@@ -157,7 +159,7 @@ class HeaderRepairOracle : public ::testing::Test {
     Damage(pristine, "BAD.DBF");
     Open("BAD.DBF");
     ScriptRepair(donor);
-    EXPECT_EQ(HeaderRepair(f.p()), kHeaderRepairDone);
+    EXPECT_EQ(HeaderRepair(f.p(), f.shell(), kHeaderRepairScreens), kHeaderRepairDone);
     EXPECT_EQ(f.term.Remaining(), 0u);
     CloseDataFile(f.p());
     const std::string expected = Readers(pristine);
@@ -210,7 +212,7 @@ TEST_F(HeaderRepairOracle, AnOldHeaderLongerThanTheDonors) {
   Damage("T.DBF", "BAD.DBF", 64);
   Open("BAD.DBF");
   ScriptRepair("DONOR.DBF");
-  EXPECT_EQ(HeaderRepair(f.p()), kHeaderRepairDone);
+  EXPECT_EQ(HeaderRepair(f.p(), f.shell(), kHeaderRepairScreens), kHeaderRepairDone);
   EXPECT_EQ(f.EventsShowing(" ok to re-align past 225 characters of file?"), 1);
   CloseDataFile(f.p());
   // The bytes behind the data stay in the file; the readers stop at the count.
@@ -231,7 +233,7 @@ TEST_F(HeaderRepairOracle, HeaderEditorOnAnOutputCopy) {
   damagedTime = fs::last_write_time(dir / "T.DBF");
   Open("T.DBF");
   Type("OUT.DBF");
-  ASSERT_EQ(f.p().chooseOutputFile(f.p(), 355), 0);
+  ASSERT_EQ(f.shell().ChooseOutputFile(msg::kOutputForHeaderRepair), 0);
   // Split NAME (20) into 12 + 8, count 10 records, write a header copy.
   for (int key : std::vector<int>{'E', kKeyTab, kKeyTab}) f.term.Key(key);
   f.term.Type("10");

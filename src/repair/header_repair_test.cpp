@@ -6,6 +6,8 @@
 
 #include "dbf/data_file_access.h"
 #include "diagnosis/diagnosis.h"
+#include "screens/header_repair_screens.h"
+#include "screens/recommended_repair.h"
 #include "testing/header_tables.h"
 #include "testing/shell_fixture.h"
 #include "testing/table_builder.h"
@@ -175,18 +177,18 @@ TEST_F(Repair, WaysOutLeaveTheInputAsItWas) {
   Open(table);
   // No output file: 6009, the input open again as before.
   f.term.Key(kKeyEscape);
-  EXPECT_EQ(HeaderRepair(f.p()), kNoOutputFile);
+  EXPECT_EQ(HeaderRepair(f.p(), f.shell(), kHeaderRepairScreens), kNoOutputFile);
   EXPECT_TRUE(f.p().State(InputOpen));
   EXPECT_FALSE(f.p().State(OutputCopy));
   // Esc at the donor question, then a donor that is not there: 324.
   Type("OUT.DBF");
   f.term.Key(kKeyEscape);
-  EXPECT_EQ(HeaderRepair(f.p()), kHeaderSourceFailed);
+  EXPECT_EQ(HeaderRepair(f.p(), f.shell(), kHeaderRepairScreens), kHeaderSourceFailed);
   // The output copy stays chosen: no second prompt.
   f.term.Key('Y');
   Type("NONE.DBF");
   f.term.Key(kKeyEnter);
-  EXPECT_EQ(HeaderRepair(f.p()), kHeaderSourceFailed);
+  EXPECT_EQ(HeaderRepair(f.p(), f.shell(), kHeaderRepairScreens), kHeaderSourceFailed);
   EXPECT_EQ(f.EventsShowing("Error opening NONE.DBF for header read."), 1);
   EXPECT_EQ(f.term.Remaining(), 0u);
   EXPECT_EQ(f.Bytes("T.DBF"), damaged);
@@ -200,7 +202,7 @@ TEST_F(Repair, TooShortForAHeaderRecommendsHeaderRepairAndEnterRunsIt) {
   f.term.Key(kKeyEnter);   // the report: run the recommended repair
   f.term.Key(kKeyEscape);  // the output file prompt of header repair
   f.term.Key(kKeyEnter);   // the input opened again, still too small
-  RunDiagnosis(f.p());
+  RunDiagnosis(f.p(), f.shell());
   EXPECT_EQ(f.EventsShowing(" Recommended repair:  Header replacement."), 1);
   EXPECT_EQ(f.EventsShowing("Enter the name of the output file for the header repair:"), 1);
   EXPECT_EQ(f.p().RepairCode, kRepairHeader);

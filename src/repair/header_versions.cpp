@@ -3,22 +3,26 @@
 #include "dbf/data_file_access.h"
 #include "dbf/dialect.h"
 #include "program/program.h"
-#include "ui/kit.h"
+#include "ui/message_numbers.h"
 
 namespace vornhelm {
 
 namespace {
 
 // The order in which a chosen text is matched against the entries.
-constexpr std::array<int, 14> kMatchOrder{414, 415, 357, 416, 358, 362, 363, 417, 359, 418, 360, 470, 471, 472};
+constexpr std::array<int, 14> kMatchOrder{
+    msg::kVersionDbase2, msg::kVersionDbase3, msg::kVersionDbase3Memo, msg::kVersionClipper,
+    msg::kVersionClipperMemo, msg::kVersionDbase3Plus, msg::kVersionDbase3PlusMemo,
+    msg::kVersionDbase4, msg::kVersionDbase4Memo, msg::kVersionFoxPro, msg::kVersionFoxProMemo,
+    msg::kVersionVisualFoxPro, msg::kVersionDbase7, msg::kVersionDbase7Memo};
+
+}  // namespace
 
 const VersionEntry* EntryByMessage(int message) {
   for (const VersionEntry& e : kVersionEntries)
     if (e.message == message) return &e;
   return nullptr;
 }
-
-}  // namespace
 
 std::vector<VersionEntry> VersionEntries(bool withDbase2) {
   std::vector<VersionEntry> entries;
@@ -63,32 +67,6 @@ void ApplyVersionEntry(Program& p, const VersionEntry& entry) {
   }
   if (entry.dialect != TableDialect::kClassic) p.file.limits = LimitsForLayout(p.file.layout, p.OptionFlags, entry.version);
   p.SetState(HeaderDirty);
-}
-
-const VersionEntry* RunVersionList(Program& p, bool withDbase2, int initialMessage) {
-  if (!p.kit) return nullptr;
-  const std::vector<VersionEntry> entries = VersionEntries(withDbase2);
-  std::vector<std::string> shown;
-  PickListSpec spec;
-  for (size_t i = 0; i < entries.size(); ++i) {
-    shown.push_back(p.kit->AppMessage(entries[i].message));
-    if (entries[i].message == initialMessage) spec.initial = static_cast<int>(i);
-  }
-  spec.width = kVersionListWidth;
-  spec.height = static_cast<int>(entries.size()) + 2;  // every entry in view, inside the border
-  const int chosen = RunPickList(*p.kit, shown, spec);
-  if (chosen < 0) return nullptr;
-  std::vector<std::string> texts;
-  for (const VersionEntry& e : kVersionEntries) texts.push_back(p.kit->AppMessage(e.message));
-  const VersionEntry* entry = EntryForText(shown[static_cast<size_t>(chosen)], texts);
-  return entry ? entry : EntryByMessage(entries[static_cast<size_t>(chosen)].message);
-}
-
-int ChooseVersion(Program& p) {
-  const VersionEntry* entry = RunVersionList(p, !p.State(HeaderBuildMode), 0);
-  if (!entry) return kInputEscaped;
-  ApplyVersionEntry(p, *entry);
-  return 0;
 }
 
 uint16_t ConstructedHeaderLength(int kind, int fields, TableDialect dialect) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dbf/table_dialect.h"
+#include "ui/message_numbers.h"
 
 namespace vornhelm {
 
@@ -24,15 +25,25 @@ struct VersionEntry {
 // left out while a header is being built. Visual FoxPro headers carry the
 // backlink, dBASE 7 headers the 68-byte record and 48-byte descriptors.
 inline constexpr std::array<VersionEntry, 14> kVersionEntries{{
-    {362, 0x03, 13}, {363, 0x83, 13}, {417, 0x03, 11}, {359, 0x8B, 11},
-    {418, 0x03, 245}, {360, 0xF5, 245}, {415, 0x03, 3}, {357, 0x83, 3},
-    {416, 0x03, 13}, {358, 0x83, 13}, {470, 0x30, 13, TableDialect::kVisualFoxPro},
-    {471, 0x04, 13, TableDialect::kDbase7}, {472, 0x8C, 13, TableDialect::kDbase7}, {414, 0x02, 2},
+    {msg::kVersionDbase3Plus, 0x03, 13},
+    {msg::kVersionDbase3PlusMemo, 0x83, 13},
+    {msg::kVersionDbase4, 0x03, 11},
+    {msg::kVersionDbase4Memo, 0x8B, 11},
+    {msg::kVersionFoxPro, 0x03, 245},
+    {msg::kVersionFoxProMemo, 0xF5, 245},
+    {msg::kVersionDbase3, 0x03, 3},
+    {msg::kVersionDbase3Memo, 0x83, 3},
+    {msg::kVersionClipper, 0x03, 13},
+    {msg::kVersionClipperMemo, 0x83, 13},
+    {msg::kVersionVisualFoxPro, 0x30, 13, TableDialect::kVisualFoxPro},
+    {msg::kVersionDbase7, 0x04, 13, TableDialect::kDbase7},
+    {msg::kVersionDbase7Memo, 0x8C, 13, TableDialect::kDbase7},
+    {msg::kVersionDbase2, 0x02, 2},
 }};
-constexpr int kDbase2EntryMessage = 414;
+constexpr int kDbase2EntryMessage = msg::kVersionDbase2;
 
-constexpr int kVersionListWidth = 24;
-constexpr int kHelpChooseVersion = 0xC00F;
+// The entry named by application message `message`, or null.
+const VersionEntry* EntryByMessage(int message);
 
 // The entries a list shows, in order: all, or all but dBASE II.
 std::vector<VersionEntry> VersionEntries(bool withDbase2);
@@ -51,14 +62,6 @@ int InitialVersionMessage(int kind, uint8_t version, TableDialect dialect = Tabl
 // limits), the fixed 521-byte header of dBASE II, the layout of its
 // dialect; marks the header changed.
 void ApplyVersionEntry(Program& p, const VersionEntry& entry);
-
-// The version list, starting on the entry of `initialMessage`; the entry
-// chosen, or null when escaped.
-const VersionEntry* RunVersionList(Program& p, bool withDbase2, int initialMessage);
-
-// The version list; 27 when escaped, else 0. Leaves dBASE II out while a
-// header is being built.
-int ChooseVersion(Program& p);
 
 // The header length of `fields` descriptors for a file kind: 32 bytes,
 // the descriptors and the end mark (two bytes for kind 3); Visual FoxPro adds

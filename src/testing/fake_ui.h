@@ -20,6 +20,7 @@ class FakeUi : public Ui {
   std::deque<int> keys;                    // keys ReadKey returns
   int keysWaiting = 0;                     // how many of `keys` count as typed ahead
   int quietPolls = 0;                      // KeyWaiting answers false this many times first
+  Kit* kit = nullptr;                      // a screen a test lends the drawing code
 
   void MessageBox(std::string_view text) override;
   void MessageBoxApp(int number) override;
@@ -37,6 +38,7 @@ class FakeUi : public Ui {
   void CloseTextWindow(int id) override;
   void PushHelp(int context) override;
   void PopHelp() override;
+  Kit* ScreenKit() override { return kit; }
 
   std::vector<int> helpStack;
   // The lines of the last text window opened.

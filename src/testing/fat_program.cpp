@@ -25,7 +25,7 @@ FatProgram::FatProgram(const std::string& hostImage) {
 }
 
 void FatProgram::Start() {
-  dos.SetCurrentDrive('A');
+  if (dos.SetCurrentDrive('A') != kDosOk) throw std::runtime_error("drive A: is not mapped");
   dos.CaptureConsole(&console, "");
   p.shell.currentDrive = 'A';
   p.shell.rootPath = "A:\\";

@@ -9,6 +9,7 @@
 #include "program/program.h"
 #include "dos/drive_table.h"
 #include "testing/fake_ui.h"
+#include "testing/test_shell.h"
 
 namespace vornhelm::testing_fat {
 
@@ -20,6 +21,7 @@ struct FatProgram {
   FakeUi ui;
   Program p{dos, ui};
   std::string console;  // what went to standard output
+  TestShell shell;      // the shell services, refused until a test sets them
 
  private:
   void Start();

@@ -41,6 +41,7 @@ class ShellFixture {
 
   Program& p() { return run->program(); }
   Kit& kit() { return run->kit(); }
+  Shell& shell() { return run->shell(); }
 
   DriveTable dos;
   MemoryDrive* drive;

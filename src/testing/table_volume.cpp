@@ -53,7 +53,7 @@ std::vector<uint8_t> FileThroughDos(Program& p, const std::string& path) {
   std::vector<uint8_t> all, piece(4096);
   uint32_t got = 0;
   while (p.dos.Read(h, piece, got) == kDosOk && got > 0) all.insert(all.end(), piece.begin(), piece.begin() + got);
-  p.dos.Close(h);
+  if (p.dos.Close(h) != kDosOk) return {};
   return all;
 }
 

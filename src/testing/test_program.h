@@ -8,6 +8,7 @@
 #include "dos/drive_table.h"
 #include "dos/memory_drive.h"
 #include "testing/fake_ui.h"
+#include "testing/test_shell.h"
 
 namespace vornhelm {
 
@@ -27,6 +28,7 @@ class TestProgram {
   FakeUi ui;
   std::string console;
   Program p;
+  TestShell shell;  // the shell services, refused until a test sets them
 };
 
 }  // namespace vornhelm

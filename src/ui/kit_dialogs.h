@@ -30,6 +30,8 @@ class KitDialogs : public Ui {
     viewerShown_ = std::move(viewerShown);
     redrawPositionLine_ = std::move(redrawPositionLine);
   }
+  // `refreshPanel` redraws the information panel.
+  void SetPanelHook(std::function<void()> refreshPanel) { refreshPanel_ = std::move(refreshPanel); }
 
   Kit& kit() { return kit_; }
 
@@ -55,6 +57,10 @@ class KitDialogs : public Ui {
   int OpenTextWindow(int row, int column, int height, int width,
                      const std::vector<std::string>& lines, bool border) override;
   void CloseTextWindow(int id) override { kit_.CloseWindow(id); }
+  void RefreshInformationPanel() override {
+    if (refreshPanel_) refreshPanel_();
+  }
+  Kit* ScreenKit() override { return &kit_; }
 
  private:
   bool ViewerShown() const { return viewerShown_ && viewerShown_(); }
@@ -63,6 +69,7 @@ class KitDialogs : public Ui {
   Kit& kit_;
   std::function<bool()> viewerShown_;
   std::function<void()> redrawPositionLine_;
+  std::function<void()> refreshPanel_;
 };
 
 }  // namespace vornhelm

@@ -178,7 +178,9 @@ class Parser {
 
     if (verb == "message" || verb == "system") {
       int n;
-      if (w.size() < 2 || !ParseInt(w[1].text, n)) return Fail("message number expected");
+      // The number may carry the name the program knows it by (N:Name).
+      const std::string number = w.size() < 2 ? std::string() : w[1].text.substr(0, w[1].text.find(':'));
+      if (!ParseInt(number, n)) return Fail("message number expected");
       (verb == "message" ? lib_.messages : lib_.systemMessages)[n] = RestOfLine(line, 2);
       return true;
     }
@@ -322,13 +324,13 @@ std::optional<std::string> ReadWholeFile(Dos& dos, const std::string& path) {
   for (;;) {
     uint32_t count = 0;
     if (dos.Read(handle, buffer, count) != kDosOk) {
-      dos.Close(handle);
+      (void)dos.Close(handle);  // read only; the read's failure is what counts
       return std::nullopt;
     }
     if (count == 0) break;
     text.append(reinterpret_cast<const char*>(buffer), count);
   }
-  dos.Close(handle);
+  (void)dos.Close(handle);  // read only: all of it was read
   return text;
 }
 

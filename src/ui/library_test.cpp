@@ -39,7 +39,7 @@ TEST(Library, MainMenuHasTheFixedCodesAndHotLetters) {
                 {0, 'M', "input_filter"}, {0, 'D', "del_fil"}, {8, 'X', ""}}},
       {11, 'D', {{18, 'D', ""}, {28, 'R', ""}, {34, 'I', ""}}},
       {14, 'R', {{21, 'E', ""}, {23, 'R', ""}, {24, 'H', ""}, {26, 'M', ""}, {25, 'X', ""},
-                 {27, 'U', ""}, {36, 'A', ""}, {37, 'N', ""}}},
+                 {27, 'U', ""}, {36, 'A', ""}, {37, 'N', ""}, {29, 'C', ""}}},
       {15, 'E', {{30, 'R', ""}, {32, 'B', ""}, {31, 'I', ""}, {33, 'H', ""}}},
       {40, 'M', {{39, 'P', ""}, {38, 'E', ""}}},
       {16, 'O', {}},
@@ -144,6 +144,7 @@ TEST(Library, MalformedLinesAreReportedByNumber) {
       {"menu M\n  pull 1 F \"File\"", "missing `end`"},
       {"text 1 1 \"x\"", "line 1"},               // outside a form
       {"message 5 \"open", "line 1"},             // unterminated quote
+      {"message :Name text", "line 1"},           // a name without its number
   };
   for (const Case& c : cases) {
     std::string error;
@@ -155,11 +156,14 @@ TEST(Library, MalformedLinesAreReportedByNumber) {
 TEST(Library, TextsUnderstandEscapesAndQuotes) {
   std::string error;
   auto lib = Library::Parse(
-      "message 1 two\\nlines\nmessage 2 \" leading space\"\nmessage 3 byte \\xB3 here\n", error);
+      "message 1 two\\nlines\nmessage 2 \" leading space\"\nmessage 3 byte \\xB3 here\n"
+      "message 4:Named the name is not part of the text\n",
+      error);
   ASSERT_TRUE(lib) << error;
   EXPECT_EQ(lib->messages.at(1), "two\nlines");
   EXPECT_EQ(lib->messages.at(2), " leading space");
   EXPECT_EQ(lib->messages.at(3), "byte \xB3 here");
+  EXPECT_EQ(lib->messages.at(4), "the name is not part of the text");
 }
 
 TEST(Library, AFileInTheCurrentDirectoryOrOnThePathWins) {

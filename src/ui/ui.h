@@ -11,6 +11,8 @@
 
 namespace vornhelm {
 
+class Kit;
+
 // Confirm box results.
 enum ConfirmResult : int {
   kConfirmYes = 1,
@@ -90,6 +92,14 @@ class Ui {
   virtual void DiscardInput() {
     while (KeyWaiting()) ReadKey();
   }
+
+  // Redraws the information panel after an operation changed what it shows
+  // (nothing without a screen).
+  virtual void RefreshInformationPanel() {}
+  // The text-mode kit behind the dialogs, for the screens and the viewer
+  // that draw on it; null without a screen. Operations below them use the
+  // dialogs above and never the kit.
+  virtual Kit* ScreenKit() { return nullptr; }
 };
 
 // User message slot that always holds the input file name.

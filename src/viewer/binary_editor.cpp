@@ -104,8 +104,8 @@ MenuAction ByteStreamMenuAction(Program& p) {
 }
 
 void BinaryEdit(Program& p) {
-  if (!p.kit || !p.State(InputOpen)) return;
-  Kit& kit = *p.kit;
+  if (!p.ui.ScreenKit() || !p.State(InputOpen)) return;
+  Kit& kit = *p.ui.ScreenKit();
   ViewState& v = p.view;
   p.ClearState(ViewerFrozen | CharView | ByteEditMode | kModeGroup);
   p.SetState(ByteEditMode);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "program/program.h"
+#include "ui/message_numbers.h"
 #include "viewer/editor_keys.h"
 #include "viewer/search.h"
 #include "viewer/view_window.h"
@@ -13,9 +14,6 @@
 namespace vornhelm {
 
 namespace {
-
-constexpr int kMessageWriteShort = 35;
-constexpr int kMessageDeleteQuestion = 439;
 
 uint32_t BlockLength(const Program& p) { return p.view.blockEnd - p.view.blockStart + 1; }
 
@@ -99,13 +97,17 @@ bool DeleteFileRange(Program& p, uint32_t start, uint32_t end) {
   uint32_t readAt = end, writeAt = start - 1;  // file offsets
   for (;;) {
     uint32_t at = 0, got = 0;
-    if (p.dos.Seek(h, readAt, SeekFrom::kStart, at) != kDosOk ||
-        p.dos.Read(h, std::span(piece), got) != kDosOk || got == 0)
-      break;
+    // A read that fails must not end the move as if the file ended there:
+    // the cut below would drop what was not moved.
+    if (p.dos.Seek(h, readAt, SeekFrom::kStart, at) != kDosOk || p.dos.Read(h, std::span(piece), got) != kDosOk) {
+      p.ui.MessageBoxApp(msg::kWriteFailed);
+      return false;
+    }
+    if (got == 0) break;
     uint32_t written = 0;
     if (p.dos.Seek(h, writeAt, SeekFrom::kStart, at) != kDosOk ||
         p.dos.Write(h, std::span(piece).first(got), written) != kDosOk || written != got) {
-      p.ui.MessageBoxApp(kMessageWriteShort);
+      p.ui.MessageBoxApp(msg::kWriteFailed);
       return false;
     }
     readAt += got;
@@ -114,8 +116,10 @@ bool DeleteFileRange(Program& p, uint32_t start, uint32_t end) {
   // The cut: a write of no bytes at the new end.
   uint32_t at = 0, written = 0;
   const uint32_t size = p.file.fileSize - length;
-  p.dos.Seek(h, size, SeekFrom::kStart, at);
-  p.dos.Write(h, {}, written);
+  if (p.dos.Seek(h, size, SeekFrom::kStart, at) != kDosOk || p.dos.Write(h, {}, written) != kDosOk) {
+    p.ui.MessageBoxApp(msg::kWriteFailed);
+    return false;
+  }
   p.file.fileSize = size;
   return true;
 }
@@ -201,7 +205,7 @@ int DeleteBlock(Program& p, int code) {
   if (v.blockEnd > p.file.fileSize) v.blockEnd = p.file.fileSize;
   if (v.blockStart > v.blockEnd) return 1;
   if (!BlockInBuffer(p)) {
-    if (!quiet && !p.State(OutputCopy) && p.ui.Confirm(kMessageDeleteQuestion, kCentred, kCentred, 0) != kConfirmYes)
+    if (!quiet && !p.State(OutputCopy) && p.ui.Confirm(msg::kDeleteBlockQuestion, kCentred, kCentred, 0) != kConfirmYes)
       return 1;
     return DeleteInFile(p, quiet);
   }
@@ -211,7 +215,7 @@ int DeleteBlock(Program& p, int code) {
       p.file.blockBuffer.assign(BufferAt(p, v.blockStart), BufferAt(p, v.blockEnd) + 1);
     } catch (const std::bad_alloc&) {
       p.file.blockBuffer.clear();
-      if (p.ui.Confirm(kMessageDeleteQuestion, kCentred, kCentred, 0) == kConfirmYes) return 1;
+      if (p.ui.Confirm(msg::kDeleteBlockQuestion, kCentred, kCentred, 0) == kConfirmYes) return 1;
     }
   }
   DeleteInBuffer(p);

@@ -305,5 +305,34 @@ TEST(DeleteFileRange, AShortWriteStopsWithoutCutting) {
   EXPECT_EQ(r.t.FileBytes("R.DBF").size(), 80000u);
 }
 
+// A read that fails is no end of file, and a cut that fails is no cut: either
+// is reported, and the file keeps its size (the tail behind the move stays).
+TEST(DeleteFileRange, AFailedReadOrCutIsReportedAndCutsNothing) {
+  struct Case {
+    const char* what;
+    size_t size;
+    FaultyDos::Call call;
+    int n;
+  } cases[] = {
+      {"the second piece cannot be read", 80000, FaultyDos::Call::kRead, 2},
+      {"the second piece cannot be reached", 80000, FaultyDos::Call::kSeek, 3},
+      // One piece: seeks 1-3 move it and find the end, the fourth places the cut.
+      {"the cut cannot be placed", 100, FaultyDos::Call::kSeek, 4},
+      {"the cut is not written", 100, FaultyDos::Call::kWrite, 2},
+  };
+  for (const Case& c : cases) {
+    Raw r(c.size);
+    FaultyDos faulty(r.t.dos);
+    Program q(faulty, r.t.ui);
+    q.file = std::move(r.t.p.file);
+    q.view.dataBuffer.assign(kDataBufferSize, 0);
+    faulty.FailNth(c.call, c.n, kDosReadFault);
+    EXPECT_FALSE(DeleteFileRange(q, 10, 19)) << c.what;
+    EXPECT_EQ(r.t.ui.log.back(), "box #35") << c.what;
+    EXPECT_EQ(q.file.fileSize, c.size) << c.what;
+    EXPECT_EQ(r.t.FileBytes("R.DBF").size(), c.size) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace vornhelm

@@ -1,6 +1,7 @@
 // The byte editor: the working file as characters, 1 024 bytes a page, with
 // the block, file and search commands behind its Alt keys.
 #include "program/program.h"
+#include "program/shell_service.h"
 #include "ui/kit.h"
 #include "viewer/block_commands.h"
 #include "viewer/editor_keys.h"
@@ -68,9 +69,9 @@ void Repeat(Program& p, RepeatCommand last) {
 
 }  // namespace
 
-void ByteEditor(Program& p) {
-  if (!p.kit || !p.State(InputOpen)) return;
-  Kit& kit = *p.kit;
+void ByteEditor(Program& p, Shell& shell) {
+  if (!p.ui.ScreenKit() || !p.State(InputOpen)) return;
+  Kit& kit = *p.ui.ScreenKit();
   p.ClearState(ViewerFrozen | CharView | ByteEditMode | kModeGroup);
   p.SetState(CharView | ViewerShown);
   EditorScreen screen = OpenEditorScreen(p, EditorKind::kByte);
@@ -98,7 +99,7 @@ void ByteEditor(Program& p) {
         GotoCommand(p, false);
         break;
       case kEditorAltM: MoveBlock(p); break;
-      case kEditorAltP: PasteFile(p); break;
+      case kEditorAltP: PasteFile(p, shell); break;
       case kEditorAltS:
         last = RepeatCommand::kSearch;
         TextSearch(p, false);

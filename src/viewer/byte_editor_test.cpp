@@ -28,7 +28,7 @@ struct ByteEditorRun : EditorHarness {
     EXPECT_EQ(Open("T.DBF"), 0);
   }
   void Run() {
-    ByteEditor(p);
+    ByteEditor(p, shell);
     EXPECT_EQ(kit.HelpDepth(), 0u);
     EXPECT_FALSE(p.State(ViewerShown | BlockMarked));
   }

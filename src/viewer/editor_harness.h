@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dbf/data_file_access.h"
+#include "program/shell_service.h"
 #include "ui/kit_dialogs.h"
 #include "program/program.h"
 #include "dos/drive_table.h"
@@ -31,7 +32,6 @@ struct EditorHarness {
     EXPECT_TRUE(OpenApplicationLibrary(kit, dos, "", error)) << error;
     ui.SetViewerHooks([this] { return p.State(ViewerShown); }, [this] { ViewPositionLine(p); });
     kit.SetRecordModeQuery([this] { return p.State(RecordMode); });
-    p.kit = &kit;
   }
 
   void Put(const std::string& name, std::vector<uint8_t> bytes) { drive->PutFile({name}, std::move(bytes)); }
@@ -54,6 +54,7 @@ struct EditorHarness {
   MemoryDrive* drive = nullptr;
   std::string console;
   Program p{dos, ui};
+  NoShell shell;  // the byte editor's file insert finds no shell here
 };
 
 }  // namespace vornhelm

@@ -219,8 +219,8 @@ bool EditorCursorLeft(Program& p) {
 }
 
 int EditorKeyInput(Program& p, bool markLoop) {
-  if (!p.State(BufferLoaded) || !p.kit) return kEditorNoKey;
-  Kit& kit = *p.kit;
+  if (!p.State(BufferLoaded) || !p.ui.ScreenKit()) return kEditorNoKey;
+  Kit& kit = *p.ui.ScreenKit();
   for (;;) {
     const Event e = kit.DialogEvent();
     if (e.IsKey()) {

@@ -37,7 +37,7 @@ std::vector<std::string> KeyPanelLines(EditorKind kind) {
 
 EditorScreen OpenEditorScreen(Program& p, EditorKind kind) {
   EditorScreen screen;
-  Kit& kit = *p.kit;
+  Kit& kit = *p.ui.ScreenKit();
   screen.savedWindow = kit.CurrentWindow();
   // Everything below the menu bar is the editor's: the information panel
   // stays whole beneath and shows again when the editor closes.
@@ -61,7 +61,7 @@ EditorScreen OpenEditorScreen(Program& p, EditorKind kind) {
 }
 
 void CloseEditorScreen(Program& p, EditorScreen& screen) {
-  Kit& kit = *p.kit;
+  Kit& kit = *p.ui.ScreenKit();
   kit.CloseWindow(p.view.windowId);
   kit.CloseWindow(screen.keyPanel);
   p.view.windowId = -1;

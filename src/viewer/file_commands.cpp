@@ -5,7 +5,9 @@
 
 #include "dbf/data_file_access.h"
 #include "program/program.h"
+#include "program/shell_service.h"
 #include "dos/dos_path.h"
+#include "ui/message_numbers.h"
 #include "viewer/block_commands.h"
 #include "viewer/view_window.h"
 
@@ -13,15 +15,6 @@ namespace vornhelm {
 
 namespace {
 
-constexpr int kMessageWriteShort = 35;
-constexpr int kMessageInserted = 41;
-constexpr int kMessageBlockWritten = 43;
-constexpr int kMessageOutputForInsert = 44;
-constexpr int kMessageInsertQuestion = 52;
-constexpr int kMessagePasteNotFound = 356;
-constexpr int kMessagePasteName = 430;
-constexpr int kMessageBlockName = 431;
-constexpr int kMessageOverwrite = 437;
 constexpr int kNameLength = 82;
 constexpr const char* kSameAsInput = "Output file cannot be the same as input file.";
 
@@ -44,7 +37,7 @@ bool WriteAll(Program& p, DosHandle h, std::span<const uint8_t> bytes) {
   if (bytes.empty()) return true;  // a write of no bytes would cut the file
   uint32_t written = 0;
   if (p.dos.Write(h, bytes, written) != kDosOk || written != bytes.size()) {
-    p.ui.MessageBoxApp(kMessageWriteShort);
+    p.ui.MessageBoxApp(msg::kWriteFailed);
     return false;
   }
   return true;
@@ -54,7 +47,7 @@ bool WriteAll(Program& p, DosHandle h, std::span<const uint8_t> bytes) {
 std::string AskBlockFile(Program& p) {
   for (;;) {
     std::string name;
-    if (p.ui.InputLine(kMessageBlockName, name, kNameLength, 0) == kInputEscaped || name.empty()) return {};
+    if (p.ui.InputLine(msg::kBlockFileName, name, kNameLength, 0) == kInputEscaped || name.empty()) return {};
     name = ToUpper(name);
     const PathParts parts = SplitPath(name);
     const bool bare = parts.drive.empty() && parts.directory.empty();
@@ -66,8 +59,8 @@ std::string AskBlockFile(Program& p) {
       continue;
     }
     if (Exists(p, path)) {
-      if (p.ui.Confirm(kMessageOverwrite, kCentred, kCentred, 0) != kConfirmYes) continue;
-      p.dos.Delete(path);
+      if (p.ui.Confirm(msg::kOverwriteQuestion, kCentred, kCentred, 0) != kConfirmYes) continue;
+      (void)p.dos.Delete(path);  // the create that follows replaces it, or says it cannot
     }
     return path;
   }
@@ -79,9 +72,13 @@ bool CopyFromWorkingFile(Program& p, uint32_t from, uint32_t length, DosHandle o
   while (length > 0) {
     uint32_t at = 0, got = 0;
     const uint32_t want = std::min(length, kFillSize);
+    // The block file cannot be written whole when its bytes cannot be read.
     if (p.dos.Seek(p.file.workHandle, from, SeekFrom::kStart, at) != kDosOk ||
-        p.dos.Read(p.file.workHandle, std::span(piece).first(want), got) != kDosOk || got == 0)
-      return true;
+        p.dos.Read(p.file.workHandle, std::span(piece).first(want), got) != kDosOk) {
+      p.ui.MessageBoxApp(msg::kWriteFailed);
+      return false;
+    }
+    if (got == 0) return true;  // the block ends with the file
     if (!WriteAll(p, out, std::span(piece).first(got))) return false;
     from += got;
     length -= got;
@@ -117,7 +114,11 @@ bool CopyPasteFile(Program& p, DosHandle paste, uint32_t at) {
     return false;
   for (;;) {
     uint32_t got = 0;
-    if (p.dos.Read(paste, std::span(piece), got) != kDosOk || got == 0) return true;
+    if (p.dos.Read(paste, std::span(piece), got) != kDosOk) {
+      p.ui.MessageBoxApp(msg::kFileNotFound);
+      return false;
+    }
+    if (got == 0) return true;
     if (!WriteAll(p, p.file.workHandle, std::span(piece).first(got))) return false;
   }
 }
@@ -144,20 +145,24 @@ void WriteBlock(Program& p) {
     return;
   }
   const uint32_t length = v.blockEnd - v.blockStart + 1;
+  bool written = true;
   if (BlockInBuffer(p)) {
-    WriteAll(p, out, std::span(v.dataBuffer).subspan(v.blockStart - v.bufferStart, length));
+    written = WriteAll(p, out, std::span(v.dataBuffer).subspan(v.blockStart - v.bufferStart, length));
   } else {
     const uint32_t top = v.windowTop, position = v.position;
     p.ui.WorkingNotice(true);
     // The buffer's changes first, so that the block is read as shown.
     ViewWriteBack(p, false);
-    CopyFromWorkingFile(p, v.blockStart - 1, length, out);
+    written = CopyFromWorkingFile(p, v.blockStart - 1, length, out);
     ReturnToView(p, top, position);
     p.ui.WorkingNotice(false);
     ViewRedraw(p);
   }
-  p.dos.Close(out);
-  p.ui.MessageBoxApp(kMessageBlockWritten);
+  if (p.dos.Close(out) != kDosOk) {
+    if (written) p.ui.MessageBoxApp(msg::kWriteFailed);
+    written = false;
+  }
+  if (written) p.ui.MessageBoxApp(msg::kBlockWritten);
 }
 
 void WriteFile(Program& p) {
@@ -166,7 +171,7 @@ void WriteFile(Program& p) {
   ReturnToView(p, top, position);
 }
 
-int PasteFile(Program& p) {
+int PasteFile(Program& p, Shell& shell) {
   ViewState& v = p.view;
   const uint32_t modeBits = p.StateFlags & ViewModeBits;
   const uint32_t top = v.windowTop, position = v.position;
@@ -174,7 +179,7 @@ int PasteFile(Program& p) {
     const uint16_t repair = p.RepairCode;
     p.SetState(ViewerFrozen);
     CloseDataFile(p);
-    const int chosen = p.chooseOutputFile ? p.chooseOutputFile(p, kMessageOutputForInsert) : 27;
+    const int chosen = shell.ChooseOutputFile(msg::kOutputForInsert);
     if (chosen != 0 || !p.State(InputOpen) || !p.State(OutputCopy)) {
       if (p.State(InputOpen)) CloseDataFile(p);
       p.ClearState(OutputCopy);
@@ -195,47 +200,50 @@ int PasteFile(Program& p) {
   };
 
   std::string name;
-  if (p.ui.InputLine(kMessagePasteName, name, kNameLength, 0) == kInputEscaped || name.empty()) return finish(0);
+  if (p.ui.InputLine(msg::kInsertFileName, name, kNameLength, 0) == kInputEscaped || name.empty()) return finish(0);
   const std::string path = PathOf(p, name);
   if (!Exists(p, path)) {
-    p.ui.MessageBoxApp(kMessagePasteNotFound);
+    p.ui.MessageBoxApp(msg::kFileNotFound);
     return finish(kPasteFileNotFound);
   }
-  if (p.ui.Confirm(kMessageInsertQuestion, kCentred, kCentred, 1) != kConfirmYes) return finish(0);
+  if (p.ui.Confirm(msg::kInsertQuestion, kCentred, kCentred, 1) != kConfirmYes) return finish(0);
   DosHandle paste = 0;
   // The working copy cannot be read while it is being moved apart.
   if (p.dos.SameFile(path, p.shell.outputPath) || p.dos.Open(path, OpenMode::kRead, paste) != kDosOk) {
-    p.ui.MessageBoxApp(kMessagePasteNotFound);
+    p.ui.MessageBoxApp(msg::kFileNotFound);
     return finish(kPasteFileNotFound);
   }
   ViewWriteBack(p, true);
   uint32_t pasteSize = 0;
-  p.dos.Seek(paste, 0, SeekFrom::kEnd, pasteSize);
+  if (p.dos.Seek(paste, 0, SeekFrom::kEnd, pasteSize) != kDosOk) {
+    (void)p.dos.Close(paste);  // only read
+    p.ui.MessageBoxApp(msg::kFileNotFound);
+    return finish(kPasteFileNotFound);
+  }
   const uint32_t at = std::min(v.position > 0 ? v.position - 1 : 0, p.file.fileSize);
   const uint32_t insertedAt = at + 1;
   // The bytes from the cursor on move up behind the pasted ones; they are
   // taken from the working file itself, so that earlier changes stay.
-  if (uint64_t{p.file.fileSize} + pasteSize <= 0xFFFFFFFFull && OpenGap(p, at, pasteSize))
-    CopyPasteFile(p, paste, at);
-  p.dos.Close(paste);
+  const bool inserted = uint64_t{p.file.fileSize} + pasteSize <= 0xFFFFFFFFull && OpenGap(p, at, pasteSize) &&
+                        CopyPasteFile(p, paste, at);
+  (void)p.dos.Close(paste);  // only read
 
   p.ClearState(ByteEditMode | BytesDeleted | BufferDirty);
   CloseDataFile(p);
   const PathParts output = SplitPath(p.shell.outputPath);
   const std::string directory = output.drive + output.directory;
-  if (!directory.empty()) {
-    if (p.changeDirectory) {
-      p.changeDirectory(p, directory);
-    } else {
-      p.shell.workingDirectory = directory.back() == '\\' ? directory : directory + "\\";
-      p.ClearState(DiskChecked);
-    }
+  // Without the shell's change of directory the output copy is still found
+  // in its own directory.
+  if (!directory.empty() && shell.ChangeDirectory(directory) != 0) {
+    p.shell.workingDirectory = directory.back() == '\\' ? directory : directory + "\\";
+    p.ClearState(DiskChecked);
   }
   p.shell.inputFileName = output.name + output.extension;
   OpenDataFile(p);
   Resume(p, modeBits & ~ByteEditMode, top, insertedAt);
   p.SetState(ViewerFrozen);
-  p.ui.MessageBoxApp(kMessageInserted);
+  // A failed insert has said so already; it is not announced as done.
+  if (inserted) p.ui.MessageBoxApp(msg::kFileInserted);
   return finish(0);
 }
 

@@ -4,6 +4,7 @@
 namespace vornhelm {
 
 struct Program;
+class Shell;
 
 constexpr int kPasteNoOutputFile = 6009;
 constexpr int kPasteFileNotFound = 5001;
@@ -13,7 +14,8 @@ void WriteBlock(Program& p);
 // Alt+F: writes the buffer back (asking) and reloads the view in place.
 void WriteFile(Program& p);
 // Alt+P: the working file with a file's bytes inserted in front of the byte
-// at the cursor becomes the input file. Returns 0, 6009 or 5001.
-int PasteFile(Program& p);
+// at the cursor becomes the input file; `shell` chooses the output copy.
+// Returns 0, 6009 or 5001.
+int PasteFile(Program& p, Shell& shell);
 
 }  // namespace vornhelm

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "dos/faulty_dos.h"
 #include "testing/test_program.h"
 #include "viewer/block_commands.h"
 #include "viewer/view_window.h"
@@ -23,11 +26,11 @@ struct Raw {
     EXPECT_EQ(t.Open("R.DBF"), 0);
     t.p.SetState(CharView | ViewerShown);
     // The shell's output-file choice: OUT.DBF beside the input.
-    t.p.chooseOutputFile = [this](Program& p, int prompt) {
+    t.shell.chooseOutputFile = [this](int prompt) {
       prompts.push_back(prompt);
       if (cancelOutput) return 27;
       UseOutputCopy();
-      return OpenDataFile(p);
+      return OpenDataFile(t.p);
     };
     t.ui.log.clear();
   }
@@ -63,6 +66,37 @@ TEST(WriteBlock, WritesExactlyTheBlockInsideOrOutsideTheBuffer) {
     EXPECT_EQ(r.t.ui.log.back(), "box #43") << c.start;
     EXPECT_TRUE(r.t.p.State(BlockMarked));
     EXPECT_EQ(r.t.p.view.position, 1u);
+  }
+}
+
+// A block file that could not be written whole is not announced as written.
+TEST(WriteBlock, AFailureIsReportedAndNotAnnounced) {
+  struct Case {
+    const char* what;
+    uint32_t start, end;  // inside the buffer, or read from the file
+    FaultyDos::Call call;
+  } cases[] = {
+      {"the write from the buffer", 100, 199, FaultyDos::Call::kWrite},
+      {"the close", 100, 199, FaultyDos::Call::kClose},
+      {"the read of a block outside the buffer", 10000, 70000, FaultyDos::Call::kRead},
+  };
+  for (const Case& c : cases) {
+    Raw r(80000);
+    FaultyDos faulty(r.t.dos);
+    Program q(faulty, r.t.ui);
+    q.StateFlags = r.t.p.StateFlags;
+    q.shell = r.t.p.shell;
+    q.file = std::move(r.t.p.file);
+    q.view = std::move(r.t.p.view);
+    q.view.blockStart = c.start;
+    q.view.blockEnd = c.end;
+    q.SetState(BlockMarked);
+    r.t.ui.inputAnswers = {"blk.out"};
+    faulty.FailNth(c.call, 1, kDosWriteFault);
+    WriteBlock(q);
+    const std::vector<std::string>& log = r.t.ui.log;
+    EXPECT_NE(std::find(log.begin(), log.end(), "box #35"), log.end()) << c.what;
+    EXPECT_EQ(std::find(log.begin(), log.end(), "box #43"), log.end()) << c.what;
   }
 }
 
@@ -127,7 +161,7 @@ TEST(PasteFile, InsertsInFrontOfTheCursorThroughAnOutputCopy) {
       ASSERT_EQ(ViewMove(r.t.p, c.cursor - 1), 0);
     }
     r.t.ui.inputAnswers = {"P.BIN"};
-    EXPECT_EQ(PasteFile(r.t.p), 0) << c.what;
+    EXPECT_EQ(PasteFile(r.t.p, r.t.shell), 0) << c.what;
     auto model = r.bytes;
     model.insert(model.begin() + (c.cursor - 1), paste.begin(), paste.end());
     EXPECT_EQ(r.t.FileBytes("OUT.DBF"), model) << c.what;
@@ -153,7 +187,7 @@ TEST(PasteFile, KeepsChangesMadeInTheWorkingCopy) {
   DeleteBlock(p);  // before the cursor
   ASSERT_EQ(ViewMove(p, 99), 0);
   r.t.ui.inputAnswers = {"P.BIN"};
-  EXPECT_EQ(PasteFile(p), 0);
+  EXPECT_EQ(PasteFile(p, r.t.shell), 0);
   auto model = r.bytes;
   model[19999] = 'X';
   model.erase(model.begin() + 29, model.begin() + 39);
@@ -167,7 +201,7 @@ TEST(PasteFile, CancelledOrMissingLeavesTheFiles) {
     Raw r(3000);
     r.cancelOutput = true;
     ASSERT_EQ(ViewMove(r.t.p, 1500), 0);
-    EXPECT_EQ(PasteFile(r.t.p), kPasteNoOutputFile);
+    EXPECT_EQ(PasteFile(r.t.p, r.t.shell), kPasteNoOutputFile);
     EXPECT_TRUE(r.t.p.State(InputOpen));
     EXPECT_FALSE(r.t.p.State(OutputCopy | ViewerFrozen));
     EXPECT_EQ(r.t.p.view.position, 1501u);
@@ -176,7 +210,7 @@ TEST(PasteFile, CancelledOrMissingLeavesTheFiles) {
   {
     Raw r(3000, true);
     r.t.ui.inputAnswers = {"NONE.BIN"};
-    EXPECT_EQ(PasteFile(r.t.p), kPasteFileNotFound);
+    EXPECT_EQ(PasteFile(r.t.p, r.t.shell), kPasteFileNotFound);
     EXPECT_EQ(r.t.ui.Dialogs(), (std::vector<std::string>{"input #430 -> NONE.BIN", "box #356"}));
     EXPECT_EQ(r.t.FileBytes("OUT.DBF"), r.bytes);
   }
@@ -185,7 +219,7 @@ TEST(PasteFile, CancelledOrMissingLeavesTheFiles) {
     r.t.Put("P.BIN", {1});
     r.t.ui.inputAnswers = {"P.BIN"};
     r.t.ui.confirmAnswers = {kConfirmNo};
-    EXPECT_EQ(PasteFile(r.t.p), 0);
+    EXPECT_EQ(PasteFile(r.t.p, r.t.shell), 0);
     EXPECT_EQ(r.t.FileBytes("OUT.DBF"), r.bytes);
   }
 }

@@ -67,21 +67,21 @@ Form BuildRecordForm(const Program& p) {
 }
 
 bool OpenRecordForm(Program& p) {
-  if (!p.kit) return false;
+  if (!p.ui.ScreenKit()) return false;
   CloseRecordForm(p);
   Form& form = p.view.recordForm.emplace(BuildRecordForm(p));
-  const int saved = p.kit->CurrentWindow();
-  p.view.recordFormWindow = ShowForm(*p.kit, form, -1);
+  const int saved = p.ui.ScreenKit()->CurrentWindow();
+  p.view.recordFormWindow = ShowForm(*p.ui.ScreenKit(), form, -1);
   if (p.view.recordFormWindow < 0) {
     p.view.recordForm.reset();
     return false;
   }
-  p.kit->SelectWindow(saved);
+  p.ui.ScreenKit()->SelectWindow(saved);
   return true;
 }
 
 void CloseRecordForm(Program& p) {
-  if (p.kit && p.view.recordFormWindow >= 0) p.kit->CloseWindow(p.view.recordFormWindow);
+  if (p.ui.ScreenKit() && p.view.recordFormWindow >= 0) p.ui.ScreenKit()->CloseWindow(p.view.recordFormWindow);
   p.view.recordFormWindow = -1;
   p.view.recordForm.reset();
 }
@@ -97,9 +97,9 @@ void ViewShowRecord(Program& p, Form& form, const uint8_t* record, size_t length
     }
     offset += width;
   }
-  if (!p.kit || p.view.recordFormWindow < 0) return;
-  p.kit->SelectWindow(p.view.recordFormWindow);
-  ShowForm(*p.kit, form, p.view.recordFormWindow);
+  if (!p.ui.ScreenKit() || p.view.recordFormWindow < 0) return;
+  p.ui.ScreenKit()->SelectWindow(p.view.recordFormWindow);
+  ShowForm(*p.ui.ScreenKit(), form, p.view.recordFormWindow);
 }
 
 }  // namespace vornhelm

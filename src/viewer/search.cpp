@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "program/program.h"
+#include "ui/message_numbers.h"
 #include "viewer/editor_keys.h"
 #include "viewer/view_window.h"
 
@@ -13,10 +14,6 @@ namespace vornhelm {
 
 namespace {
 
-constexpr int kMessageGotoPosition = 424;
-constexpr int kMessageGotoRecord = 425;
-constexpr int kMessageSearchText = 432;
-constexpr int kMessageSearchByte = 8;
 constexpr int kGotoLength = 16;
 constexpr size_t kSearchAreaLength = 60;
 constexpr uint32_t kBytePage = 256;
@@ -73,7 +70,7 @@ int GotoInByteView(Program& p, bool again) {
   p.ClearState(CharView);
   if (!again) {
     std::string text;
-    if (p.ui.InputLine(kMessageGotoPosition, text, kGotoLength, 0) == kInputEscaped) text.clear();
+    if (p.ui.InputLine(msg::kGotoPositionPrompt, text, kGotoLength, 0) == kInputEscaped) text.clear();
     p.view.gotoText = text;
   }
   bool relative = false;
@@ -93,7 +90,7 @@ int GotoInByteView(Program& p, bool again) {
 int GotoInRecordView(Program& p, bool again) {
   if (!again) {
     std::string text;
-    if (p.ui.InputLine(kMessageGotoRecord, text, kGotoLength, 0) == kInputEscaped) return 0;
+    if (p.ui.InputLine(msg::kGotoRecordPrompt, text, kGotoLength, 0) == kInputEscaped) return 0;
     p.view.gotoText = text;
   }
   bool relative = false;
@@ -152,7 +149,7 @@ int TextSearch(Program& p, bool again) {
     const size_t limit = p.file.recordBuffer.empty() ? kSearchAreaLength
                                                      : std::min<size_t>(kSearchAreaLength, h.recordLength);
     std::string text;
-    if (p.ui.InputLine(kMessageSearchText, text, static_cast<int>(limit), 0) == kInputEscaped || text.empty()) {
+    if (p.ui.InputLine(msg::kSearchTextPrompt, text, static_cast<int>(limit), 0) == kInputEscaped || text.empty()) {
       restoreBits();
       return 0;
     }
@@ -226,7 +223,7 @@ int ByteSearch(Program& p, bool again) {
   uint32_t from = v.position;
   if (!again) {
     std::string text;
-    if (p.ui.InputLine(kMessageSearchByte, text, static_cast<int>(kSearchAreaLength), 0) == kInputEscaped) return 0;
+    if (p.ui.InputLine(msg::kSearchBytesPrompt, text, static_cast<int>(kSearchAreaLength), 0) == kInputEscaped) return 0;
     v.byteSearchText = text;
   } else {
     from = v.position + 1;

@@ -149,7 +149,7 @@ std::string RecordMarker(const Program& p) {
 
 void ViewRedraw(Program& p) {
   if (p.State(ViewerFrozen)) return;
-  Kit* kit = p.kit;
+  Kit* kit = p.ui.ScreenKit();
   if (p.State(RecordMode)) {
     CheckShownRecord(p);
     ShowCurrentRecord(p, kit);
@@ -165,7 +165,7 @@ void ViewRedraw(Program& p) {
 
 void ViewPositionLine(Program& p) {
   if (p.State(UnzapRunning)) return;
-  Kit* kit = p.kit;
+  Kit* kit = p.ui.ScreenKit();
   if (!kit) {
     // Nothing is drawn: only the record number the line keeps is needed.
     if (p.State(ViewerShown) && !p.State(MemoView)) UpdateRecordNumber(p);

@@ -2,31 +2,20 @@
 
 #include <algorithm>
 
+#include "access/working_file.h"
+#include "dbf/window_write_back.h"
 #include "program/program.h"
 
 namespace vornhelm {
 
 namespace {
 
-constexpr int kMessageWriteShort = 35;
-constexpr int kMessageSaveChanges = 46;
 constexpr uint32_t kDefaultPage = 1024;
 
 bool RecordLayout(const Program& p) { return p.State(RecordMode); }
 
-// Seeks the working file to `position` and fills the whole buffer from there.
-bool Load(Program& p, uint32_t position) {
-  ViewState& v = p.view;
-  uint32_t at = 0;
-  if (p.dos.Seek(p.file.workHandle, position - 1, SeekFrom::kStart, at) != kDosOk) return false;
-  if (v.dataBuffer.size() < kFillSize) v.dataBuffer.resize(kFillSize);
-  std::fill(v.dataBuffer.begin(), v.dataBuffer.end(), 0);
-  uint32_t got = 0;
-  p.dos.Read(p.file.workHandle, std::span(v.dataBuffer).first(kFillSize), got);
-  v.bufferStart = position;
-  v.bufferEnd = position + got;
-  return true;
-}
+// Fills the whole window from `position` on, through the working file.
+bool Load(Program& p, uint32_t position) { return WorkingFile(p).LoadWindow(position).ok(); }
 
 // The window top after a move to `target` by `delta`, not below `floor`.
 uint32_t MovedWindowTop(const Program& p, uint32_t target, int64_t delta, uint32_t floor) {
@@ -38,67 +27,6 @@ uint32_t MovedWindowTop(const Program& p, uint32_t target, int64_t delta, uint32
     top = static_cast<int64_t>(p.view.windowTop) + delta;
   }
   return static_cast<uint32_t>(std::max<int64_t>(top, std::max(floor, lower)));
-}
-
-int WriteRange(Program& p, uint32_t offset, uint32_t count) {
-  // A write of no bytes would cut the file there, as DOS does: never for a range.
-  if (count == 0) return 0;
-  uint32_t at = 0, written = 0;
-  if (p.dos.Seek(p.file.workHandle, offset, SeekFrom::kStart, at) != kDosOk ||
-      p.dos.Write(p.file.workHandle, std::span(p.view.dataBuffer).first(count), written) != kDosOk ||
-      written != count) {
-    p.ui.MessageBoxApp(kMessageWriteShort);
-    return 1;
-  }
-  return 0;
-}
-
-// The write-back of a buffer from which bytes were deleted: the rest of the
-// file moves down behind it and the file is cut by the deleted count.
-int Compact(Program& p, bool quiet) {
-  ViewState& v = p.view;
-  if (!quiet && !p.State(OutputCopy) &&
-      p.ui.Confirm(kMessageSaveChanges, kCentred, kCentred, 1) != kConfirmYes) {
-    // Declined: the file stays as it was, and so does the view. The pending
-    // count goes too, or the next compaction would cut bytes nobody deleted.
-    v.pendingDeletion = 0;
-    p.ClearState(BytesDeleted | BlockMarked | BufferDirty);
-    if (!Load(p, v.bufferStart)) v.bufferEnd = v.bufferStart;
-    return 0;
-  }
-  p.ui.Busy(true);
-  const DosHandle h = p.file.workHandle;
-  uint32_t readAt = v.bufferEnd - 1 + v.pendingDeletion;
-  uint32_t writeAt = v.bufferStart - 1;
-  uint32_t amount = v.bufferEnd - v.bufferStart;
-  int result = 0;
-  while (writeAt < p.file.fileSize) {
-    if (WriteRange(p, writeAt, amount) != 0) {
-      result = 1;
-      break;
-    }
-    uint32_t at = 0, got = 0;
-    p.dos.Seek(h, readAt, SeekFrom::kStart, at);
-    p.dos.Read(h, std::span(v.dataBuffer).first(kFillSize), got);
-    if (got == 0) break;
-    readAt += got;
-    writeAt += amount;
-    amount = got;
-  }
-  if (result == 0) {
-    uint32_t at = 0, written = 0;
-    const uint32_t size = p.file.fileSize - v.pendingDeletion;
-    p.dos.Seek(h, size, SeekFrom::kStart, at);
-    p.dos.Write(h, {}, written);
-    p.file.fileSize = size;
-    v.pendingDeletion = 0;
-  }
-  p.ui.Busy(false);
-  p.ClearState(BytesDeleted | BlockMarked);
-  // The buffer now holds bytes from further on; load the window again.
-  if (result == 0 && !Load(p, v.bufferStart)) v.bufferEnd = v.bufferStart;
-  p.ClearState(BufferDirty);
-  return result;
 }
 
 // A move that leaves the loaded span: writes the buffer back, then loads it
@@ -135,18 +63,7 @@ uint32_t ViewPageSize(const Program& p) {
   return kDefaultPage;
 }
 
-int ViewWriteBack(Program& p, bool quiet) {
-  if (p.State(BytesDeleted)) return Compact(p, quiet);
-  if (!p.State(BufferDirty)) return 0;
-  if (!quiet && !p.State(OutputCopy) &&
-      p.ui.Confirm(kMessageSaveChanges, kCentred, kCentred, 1) != kConfirmYes) {
-    p.ClearState(BufferDirty);
-    return 0;
-  }
-  const int result = WriteRange(p, p.view.bufferStart - 1, p.view.bufferEnd - p.view.bufferStart);
-  p.ClearState(BufferDirty);
-  return result;
-}
+int ViewWriteBack(Program& p, bool quiet) { return WriteBackWindow(p, quiet); }
 
 int ViewGoTo(Program& p, uint32_t position) {
   const uint32_t offset = position > 0 ? position - 1 : 0;

@@ -1,6 +1,6 @@
 #pragma once
-// The view buffer's moves and its write-back: every operation that walks the
-// working file goes through these.
+// The view window: the cursor over the working file and its moves. The bytes
+// come and go through the working file (access/working_file.h).
 #include <cstdint>
 
 namespace vornhelm {

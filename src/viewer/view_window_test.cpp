@@ -202,7 +202,7 @@ TEST(PositionLine, DrawnOnTheStatusRow) {
   ASSERT_EQ(t.Open("T.DBF"), 0);
   ScriptedTerminal term;
   Kit kit(term);
-  t.p.kit = &kit;
+  t.ui.kit = &kit;
   t.p.SetState(ViewerShown | RecordMode);
   t.p.view.position = 32 + 64 + 1 + 1 + 15;  // record 2
   ViewPositionLine(t.p);

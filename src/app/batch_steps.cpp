@@ -1,0 +1,195 @@
+#include "app/batch_steps.h"
+
+#include <algorithm>
+
+#include "app/headless_diagnosis.h"
+#include "app/headless_ui.h"
+#include "dbf/data_area.h"
+#include "dbf/data_file_access.h"
+#include "dbf/record_count.h"
+#include "diagnosis/diagnosis.h"
+#include "dos/read_only_dos.h"
+#include "memo/memo_repair.h"
+#include "program/program.h"
+#include "repair/eof_removal.h"
+#include "repair/fix_records.h"
+#include "viewer/view_window.h"
+
+namespace vornhelm {
+
+namespace {
+
+StepResult Applied(const Outcome& done) {
+  return {done.Ok() ? Step::kApplied : Step::kFailed, done.text};
+}
+
+// The count reset takes the records that match from the first one on, up
+// to an end mark, as the pattern scan counts them. A record that does not
+// match with whole records behind it means the count cannot be told.
+StepResult ResetCount(Program& p) {
+  const DbfHeader& h = p.file.workingHeader;
+  const PatternCount scan = CountMatchingRecords(p, false);
+  const uint32_t fit = RecordsThatFit(p.file.fileSize, h.headerLength, h.recordLength);
+  if (scan.stop == PatternStop::kInvalidRecord && scan.matching + 1 < fit)
+    return {Step::kNotApplicable, "record " + std::to_string(scan.matching + 1) +
+                                      " does not match the header and records follow it"};
+  const Outcome reset = ResetRecordCount(p, scan.matching);
+  if (reset.code == 2) return {Step::kNotApplicable, reset.text};
+  return Applied(reset);
+}
+
+// True when every byte from `offset` to the end of the file is an end mark:
+// slack, not records.
+bool OnlyEndMarksFrom(Program& p, uint64_t offset) {
+  std::vector<uint8_t> piece(kDataBufferSize);
+  uint32_t at = 0;
+  if (p.dos.Seek(p.file.workHandle, static_cast<int64_t>(offset), SeekFrom::kStart, at) != kDosOk) return false;
+  for (;;) {
+    uint32_t got = 0;
+    if (p.dos.Read(p.file.workHandle, piece, got) != kDosOk) return false;
+    if (got == 0) return true;
+    if (std::any_of(piece.begin(), piece.begin() + got, [](uint8_t b) { return b != kEofMark; })) return false;
+  }
+}
+
+StepResult FixBadRecords(Program& p) {
+  const std::vector<uint32_t> bad = BadRecords(p);
+  const RecordFixPlan plan = PlanRecordFix(ShapeOf(p), bad);
+  if (plan.refusal.empty()) return Applied(FixRecords(p, plan.records));
+  // Bad "records" made of the end-mark slack behind the last matching
+  // record are no records: the count comes from the pattern instead.
+  const DbfHeader& h = p.file.workingHeader;
+  const PatternCount scan = CountMatchingRecords(p, false);
+  if (scan.stop == PatternStop::kEndMark && !bad.empty() && bad.front() > scan.matching &&
+      OnlyEndMarksFrom(p, h.headerLength + uint64_t{scan.matching} * h.recordLength)) {
+    const Outcome reset = ResetRecordCount(p, scan.matching);
+    if (reset.code == 2) return {Step::kNotApplicable, reset.text};
+    StepResult done = Applied(reset);
+    done.text = "only end marks follow record " + std::to_string(scan.matching) + ". " + done.text;
+    return done;
+  }
+  return {Step::kNotApplicable, plan.refusal};
+}
+
+StepResult RepairMemo(Program& p) {
+  MemoRepairChoice choice;
+  std::string said;
+  if (p.State(MemoOpen) && p.memo.blockSize == 0) {
+    choice.blockBytes = BlockSizeFromPointers(p);
+    if (choice.blockBytes == 0)
+      return {Step::kNotApplicable, "the memo header gives a block size of 0 and the memo pointers do not show "
+                                    "the right one"};
+    said = " Block size " + std::to_string(choice.blockBytes) + " (where the memo pointers land on memo starts).";
+  }
+  const Outcome done = RepairMemoHeader(p, choice);
+  return {done.Ok() ? Step::kApplied : Step::kFailed, done.text + (done.Ok() ? said : "")};
+}
+
+StepResult RunCore(Program& p, uint16_t code) {
+  switch (code) {
+    case kRepairRecordCount: return ResetCount(p);
+    case kRepairEofRemoval: {
+      // The counted records only: the file's own end mark is never touched.
+      uint32_t count = 0;
+      return Applied(RemoveEofMarks(p, {EofRange::kCounted, 1}, count));
+    }
+    case kRepairRecords: return FixBadRecords(p);
+    case kRepairMemo: return RepairMemo(p);
+    default: return {Step::kNotApplicable, ""};
+  }
+}
+
+// The data first, flushed, then the header that makes it visible.
+Outcome Save(Program& p) {
+  DataFile& f = p.file;
+  if (ViewWriteBack(p, true) != 0) return Outcome::Failed(1, "the records could not be written");
+  if (const int r = p.dos.Commit(f.workHandle); r != kDosOk)
+    return Outcome::Failed(1, "the records could not be flushed", 0, r);
+  if (p.State(HeaderDirty) && WriteHeader(p, f.workHandle, true) != 0)
+    return Outcome::Failed(1, "the header could not be written");
+  if (const int r = p.dos.Commit(f.workHandle); r != kDosOk)
+    return Outcome::Failed(1, "the header could not be flushed", 0, r);
+  if (p.memo.handle > 0) {
+    if (const int r = p.dos.Commit(p.memo.handle); r != kDosOk)
+      return Outcome::Failed(1, "the memo file could not be flushed", 0, r);
+  }
+  return Outcome::Done();
+}
+
+// Why the memo file the diagnosis found cannot be opened for writing, or empty.
+std::string MemoNotWritable(Program& p, const StepTable& table) {
+  if (table.memoPath.empty() || p.State(MemoOpen)) return {};
+  DosHandle h = 0;
+  const int r = p.dos.Open(table.memoPath, OpenMode::kReadWrite, h);
+  if (r == kDosOk) {
+    if (p.dos.Close(h) != kDosOk) return table.memoPath + ": cannot be closed";
+    return table.memoPath + ": cannot be opened with the table";
+  }
+  return table.memoPath + ": cannot be opened for writing (" + OpenFailureReason(r) + ")";
+}
+
+}  // namespace
+
+bool IsSafeRepair(uint16_t code) {
+  return code == kRepairRecordCount || code == kRepairEofRemoval || code == kRepairRecords || code == kRepairMemo;
+}
+
+StepResult ApplySafeRepair(StepContext& context, const StepTable& table, uint16_t code) {
+  JournalingDos journaled(context.dos, context.journal);
+  HeadlessUi ui(journaled);
+  Program p(journaled, ui);
+  PrepareHeadless(p, context.optionFlags, table.directory, table.name);
+  if (std::string reason; OpenTableHeadless(p, reason) != kDosOk)
+    return {Step::kFailed, table.Path() + ": cannot be opened for writing (" + reason + ")"};
+  if (const std::string why = MemoNotWritable(p, table); !why.empty()) {
+    CloseDataFile(p);
+    return {Step::kFailed, why};
+  }
+  TableDiagnosis d;
+  DiagnoseOpenTable(p, ui, context.buffers, d);
+  StepResult result = d.repair == code ? RunCore(p, code)
+                                       : StepResult{Step::kNotApplicable, "the table changed meanwhile"};
+  if (result.step == Step::kApplied) {
+    if (const Outcome saved = Save(p); !saved.Ok()) result = {Step::kFailed, table.Path() + ": " + saved.text};
+  } else if (result.step == Step::kFailed) {
+    result.text = table.Path() + ": " + result.text;
+  }
+  // Nothing is left to write: the close asks no question.
+  p.ClearState(BufferDirty | HeaderDirty);
+  CloseDataFile(p);
+  if (result.step != Step::kFailed && context.dos.CriticalError())
+    result = {Step::kFailed, table.Path() + " could not be written"};
+  return result;
+}
+
+std::vector<FieldChange> ListChanges(Dos& dos, uint32_t optionFlags, const StepTable& table,
+                                     std::span<const UndoEntry> entries, const std::string& target) {
+  ReadOnlyDos readOnly(dos);
+  HeadlessUi ui(readOnly);
+  Program p(readOnly, ui);
+  PrepareHeadless(p, optionFlags, table.directory, table.name);
+  if (std::string reason; OpenTableHeadless(p, reason) != kDosOk) return {};
+  const DosHandle h = p.file.workHandle;
+  const std::vector<FieldChange> changes =
+      ChangedFields(LayoutOf(p), entries, target, [&](uint64_t offset, uint32_t length, std::string& bytes) {
+        bytes.assign(length, '\0');
+        uint32_t at = 0, got = 0;
+        return readOnly.Seek(h, static_cast<int64_t>(offset), SeekFrom::kStart, at) == kDosOk &&
+               readOnly.Read(h, {reinterpret_cast<uint8_t*>(bytes.data()), length}, got) == kDosOk && got == length;
+      });
+  CloseDataFile(p);
+  return changes;
+}
+
+std::vector<MemoPointerFinding> BadMemoPointersOf(Dos& dos, uint32_t optionFlags, const StepTable& table) {
+  ReadOnlyDos readOnly(dos);
+  HeadlessUi ui(readOnly);
+  Program p(readOnly, ui);
+  PrepareHeadless(p, optionFlags, table.directory, table.name);
+  if (std::string reason; OpenTableHeadless(p, reason) != kDosOk) return {};
+  std::vector<MemoPointerFinding> found = FindBadMemoPointers(p);
+  CloseDataFile(p);
+  return found;
+}
+
+}  // namespace vornhelm

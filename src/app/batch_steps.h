@@ -1,0 +1,56 @@
+#pragma once
+// The repairs --repair applies by itself, each run through its core on a
+// table opened for writing: the record count from the pattern scan, EOF
+// mark removal over the counted records, the fix of bad records that are
+// in step, and the memo header. Every write goes through a JournalingDos,
+// so that the repair's changes can be listed and, in place, undone.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/field_changes.h"
+#include "dos/journaling_dos.h"
+#include "memo/memo_pointers.h"
+
+namespace vornhelm {
+
+class RecordPassBuffers;
+
+enum class Step { kApplied, kNotApplicable, kFailed };
+struct StepResult {
+  Step step;
+  std::string text;  // what was done, or why not
+};
+
+// The table a step works on.
+struct StepTable {
+  std::string directory;  // a DOS path ending in a separator, or empty
+  std::string name;
+  std::string memoPath;   // the memo file the table uses, when one was found
+  std::string Path() const { return directory + name; }
+};
+
+struct StepContext {
+  Dos& dos;
+  uint32_t optionFlags = 0;
+  RecordPassBuffers& buffers;
+  WriteObserver& journal;
+};
+
+// True for the repairs a step can make without a person.
+bool IsSafeRepair(uint16_t code);
+
+// Opens the table for writing, diagnoses it again (the repairs work from its
+// findings), runs the repair of `code` when the diagnosis still recommends
+// it, writes the data, then the header, each flushed, and closes the table.
+StepResult ApplySafeRepair(StepContext& context, const StepTable& table, uint16_t code);
+
+// The table's fields that differ from what the journal says was there
+// before; `target` is the table's absolute DOS path.
+std::vector<FieldChange> ListChanges(Dos& dos, uint32_t optionFlags, const StepTable& table,
+                                     std::span<const UndoEntry> entries, const std::string& target);
+
+// The table's bad memo pointers after a memo repair (nothing is written).
+std::vector<MemoPointerFinding> BadMemoPointersOf(Dos& dos, uint32_t optionFlags, const StepTable& table);
+
+}  // namespace vornhelm
