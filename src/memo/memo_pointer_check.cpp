@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "memo/memo_records.h"
+#include "dbf/each_record.h"
 #include "program/program.h"
 
 namespace vornhelm {
@@ -62,7 +62,7 @@ uint32_t CountPointersPastMemoEnd(Program& p) {
   if (fields.empty() || h.recordLength == 0) return 0;
   const uint64_t blocksInFile = p.memo.fileSize / static_cast<uint32_t>(p.memo.blockSize);
   uint32_t bad = 0;
-  ForEachWholeRecord(p, [&](uint32_t, std::span<const uint8_t> record) {
+  ForEachRecord(p, LastRecord::kWholeOnly, [&](uint32_t, std::span<const uint8_t> record) {
     for (const PointerField& field : fields)
       if (const uint32_t block = MemoPointerOf(record.subspan(field.offset, field.width));
           block != 0 && block >= blocksInFile) {

@@ -7,9 +7,9 @@
 
 #include "access/working_file.h"
 #include "dbf/data_file_access.h"
+#include "dbf/each_record.h"
 #include "memo/memo_layout.h"
 #include "memo/memo_reader.h"
-#include "memo/memo_records.h"
 #include "program/program.h"
 
 namespace vornhelm {
@@ -24,7 +24,7 @@ constexpr std::array<uint32_t, 7> kDbase4Sizes = {512, 1024, 2048, 4096, 8192, 1
 // Calls `visit` with the record number, the field's name and its bytes for
 // every memo field of every counted record the file holds.
 void ForEachMemoField(Program& p, const std::function<void(uint32_t, const std::string&, std::span<const uint8_t>)>& visit) {
-  ForEachWholeRecord(p, [&](uint32_t record, std::span<const uint8_t> bytes) {
+  ForEachRecord(p, LastRecord::kWholeOnly, [&](uint32_t record, std::span<const uint8_t> bytes) {
     const uint32_t length = static_cast<uint32_t>(bytes.size());
     uint32_t offset = 1;
     for (int i = 1; i <= p.file.fieldCount && offset < length; ++i) {

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "dbf/data_file_access.h"
+#include "dbf/each_record.h"
 #include "memo/memo_header.h"
 #include "memo/memo_layout.h"
 #include "memo/memo_reader.h"
-#include "memo/memo_records.h"
 #include "program/program.h"
 
 namespace vornhelm {
@@ -62,7 +62,7 @@ PointerProblem TestField(Program& p, std::span<const uint8_t> field, const MemoS
 // user stops it with Esc.
 void WalkRecords(Program& p, const MemoScanLimits& limits, const MemoScanSteps& steps, std::string& report,
                  bool& problems) {
-  ForEachWholeRecord(p, [&](uint32_t r, std::span<const uint8_t> record) {
+  ForEachRecord(p, LastRecord::kWholeOnly, [&](uint32_t r, std::span<const uint8_t> record) {
     const uint32_t length = static_cast<uint32_t>(record.size());
     uint32_t offset = 1;
     for (int i = 1; i <= p.file.fieldCount && offset < length; ++i) {

@@ -1,7 +1,7 @@
-// The memo tools read the records through the working file: they see what
-// the viewer's window holds unsaved, leave the viewer where it stands, and
-// visit only the counted records the file holds whole.
-#include "memo/memo_records.h"
+// The tools that look at every record read them through the working file:
+// they see what the viewer's window holds unsaved, leave the viewer where it
+// stands, and visit the counted records the file holds.
+#include "dbf/each_record.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 namespace vornhelm {
 namespace {
 
-TEST(MemoRecords, PointerChecksSeeTheWindowsUnsavedChangesAndLeaveTheViewerAlone) {
+TEST(EachRecord, MemoPointerChecksSeeTheWindowsUnsavedChangesAndLeaveTheViewerAlone) {
   const BuiltMemoFile memo = BuildMemoFile(MemoDialect::kFoxPro, 64, {"one", std::string(100, 'x')});
   MemoTable m(0xF5, memo.bytes, {MemoPointerText(memo.blocks[0]), MemoPointerText(memo.blocks[1])});
   ASSERT_EQ(m.Open(), 0);
@@ -42,18 +42,22 @@ TEST(MemoRecords, PointerChecksSeeTheWindowsUnsavedChangesAndLeaveTheViewerAlone
   EXPECT_EQ(m.t.FileBytes("T.DBF"), table);
 }
 
-TEST(MemoRecords, VisitsTheCountedRecordsTheFileHoldsWhole) {
+TEST(EachRecord, VisitsTheCountedRecordsTheFileHolds) {
   struct Case {
     const char* what;
     int records;
     uint32_t count;  // the header's record count
     size_t cut;      // bytes taken off the file's end
+    LastRecord last;
     std::vector<uint32_t> visited;
   } cases[] = {
-      {"all", 3, 3, 0, {1, 2, 3}},
-      {"the count stops first", 3, 2, 0, {1, 2}},
-      {"the last record cut short", 3, 3, 1 + 5, {1, 2}},  // end mark and five bytes
-      {"no records", 0, 0, 0, {}},
+      {"all", 3, 3, 0, LastRecord::kWholeOnly, {1, 2, 3}},
+      {"the count stops first", 3, 2, 0, LastRecord::kWholeOnly, {1, 2}},
+      {"no records", 0, 0, 0, LastRecord::kZeroFilled, {}},
+      // The end mark and three bytes of record 3 are gone.
+      {"a last record cut short does not exist", 3, 3, 1 + 3, LastRecord::kWholeOnly, {1, 2}},
+      {"a last record cut short, zero-filled", 3, 3, 1 + 3, LastRecord::kZeroFilled, {1, 2, 3}},
+      {"the count past the file", 3, 5, 1, LastRecord::kZeroFilled, {1, 2, 3}},
   };
   for (const Case& c : cases) {
     TableBuilder b;
@@ -66,9 +70,12 @@ TEST(MemoRecords, VisitsTheCountedRecordsTheFileHoldsWhole) {
     t.Put("T.DBF", bytes);
     ASSERT_EQ(t.Open("T.DBF"), 0) << c.what;
     std::vector<uint32_t> visited;
-    ForEachWholeRecord(t.p, [&](uint32_t record, std::span<const uint8_t> fields) {
+    ForEachRecord(t.p, c.last, [&](uint32_t record, std::span<const uint8_t> fields) {
       EXPECT_EQ(fields.size(), 9u) << c.what;
       EXPECT_EQ(fields[4], '0' + record) << c.what;
+      // Only the last record of the file may be cut short, and reads as zeros.
+      const bool cut = c.cut > 1 && static_cast<int>(record) == c.records;
+      EXPECT_EQ(fields[8], cut ? 0 : ' ') << c.what;
       visited.push_back(record);
       return true;
     });
