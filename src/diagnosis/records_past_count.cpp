@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "access/working_file.h"
 #include "diagnosis/record_tests.h"
 #include "program/program.h"
 
@@ -34,18 +35,27 @@ void TestRecordsPastCount(Program& p) {
   const uint32_t damageBefore = p.DamageFlags;
   const uint32_t perChunk = std::max<uint32_t>(1, static_cast<uint32_t>(kReadChunk / h.recordLength));
   std::vector<uint8_t> chunk(size_t{perChunk} * h.recordLength);
-  p.dos.Seek(handle, static_cast<int64_t>(end), SeekFrom::kStart, at);
+  // The handle's position is put back for whoever reads on from it.
+  auto restore = [&] {
+    if (p.dos.Seek(handle, saved, SeekFrom::kStart, at) != kDosOk) {
+      // The finding stands; the next read of the file positions itself.
+    }
+  };
+  WorkingFile file(p);
   uint64_t tested = 0;
   bool sound = true, first = true;
   while (tested < past) {
     const uint32_t want = static_cast<uint32_t>(std::min<uint64_t>(perChunk, past - tested));
-    uint32_t got = 0;
-    if (p.dos.Read(handle, std::span(chunk).first(size_t{want} * h.recordLength), got) != kDosOk) break;
-    const uint32_t whole = got / h.recordLength;
+    const uint64_t from = end + tested * h.recordLength;
+    if (from > UINT32_MAX) break;
+    const IoResult read =
+        file.Read(static_cast<uint32_t>(from), std::span(chunk).first(size_t{want} * h.recordLength));
+    if (!read.ok()) break;
+    const uint32_t whole = read.count / h.recordLength;
     for (uint32_t r = 0; r < whole; ++r) {
       const uint8_t* record = chunk.data() + size_t{r} * h.recordLength;
       if (first && !LooksLikeRecord(record[0])) {
-        p.dos.Seek(handle, saved, SeekFrom::kStart, at);
+        restore();
         return;
       }
       first = false;
@@ -54,7 +64,7 @@ void TestRecordsPastCount(Program& p) {
     tested += whole;
     if (whole < want) break;
   }
-  p.dos.Seek(handle, saved, SeekFrom::kStart, at);
+  restore();
   // The record test cleared and set record bits of its own: those belong to
   // the counted records.
   p.DamageFlags = damageBefore;

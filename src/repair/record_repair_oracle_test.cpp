@@ -18,7 +18,7 @@
 #include "dos/drive_table.h"
 #include "dos/host_drive.h"
 #include "program/program.h"
-#include "repair/auto_align.h"
+#include "screens/auto_align.h"
 #include "repair/eof_removal.h"
 #include "repair/fix_record.h"
 #include "testing/fake_ui.h"
