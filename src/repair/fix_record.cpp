@@ -8,9 +8,6 @@
 #include "diagnosis/record_rules.h"
 #include "diagnosis/record_tests.h"
 #include "program/program.h"
-#include "repair/record_position.h"
-#include "viewer/view_mode.h"
-#include "viewer/view_window.h"
 
 namespace vornhelm {
 
@@ -106,22 +103,6 @@ int FixRecordInPlace(Program& p, std::span<uint8_t> record, std::string& changed
   }
   std::copy(fixed.begin(), fixed.end(), record.begin());
   changedLine = ChangedFieldsLine(p, changed);
-  return 0;
-}
-
-int FixCurrentRecord(Program& p) {
-  p.DamageFlags &= ~(RecordDamageMask | EofInRecords);
-  ViewMove(p, int64_t{RecordStartPosition(p, RecordOfPosition(p, p.view.position))} - p.view.position);
-  CurrentRecordBytes(p);
-  ViewState& v = p.view;
-  const size_t at = v.position - v.bufferStart;
-  if (v.position < v.bufferStart || at >= v.dataBuffer.size()) return 0;
-  const size_t length = std::min<size_t>(p.file.workingHeader.recordLength, v.dataBuffer.size() - at);
-  std::string changedLine;
-  if (FixRecordInPlace(p, std::span(v.dataBuffer).subspan(at, length), changedLine) != 0) return 1;
-  p.SetState(BufferDirty);
-  ViewMove(p, 0);
-  p.ui.StatusLine(changedLine);
   return 0;
 }
 
