@@ -93,7 +93,9 @@ StepResult RunCore(Program& p, uint16_t code) {
     case kRepairEofRemoval: {
       // The counted records only: the file's own end mark is never touched.
       uint32_t count = 0;
-      return Applied(RemoveEofMarks(p, {EofRange::kCounted, 1}, count));
+      Outcome removed = RemoveEofMarks(p, {EofRange::kCounted, 1}, count);
+      if (removed.code != 1) ViewGoTo(p, p.file.workingHeader.headerLength + 1u);  // 1: nothing was done
+      return Applied(removed);
     }
     case kRepairRecords: return FixBadRecords(p);
     case kRepairMemo: return RepairMemo(p);

@@ -11,7 +11,7 @@
 #include "memo/memo_export.h"
 #include "memo/memo_repair.h"
 #include "screens/memo_pointer_scan.h"
-#include "repair/eof_removal.h"
+#include "screens/eof_removal_dialog.h"
 #include "screens/header_repair_screens.h"
 #include "screens/header_editor.h"
 #include "repair/header_repair.h"

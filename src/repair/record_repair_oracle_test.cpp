@@ -20,6 +20,7 @@
 #include "program/program.h"
 #include "screens/auto_align.h"
 #include "repair/eof_removal.h"
+#include "screens/eof_removal_dialog.h"
 #include "screens/fix_current_record.h"
 #include "testing/fake_ui.h"
 #include "testing/host_tools.h"
