@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "testing/header_tables.h"
+#include "testing/memo_builder.h"
 #include "testing/shell_fixture.h"
 #include "testing/table_builder.h"
 
@@ -153,6 +154,18 @@ TEST(CleanScreen, AfterEachWindowClosesTheScreenIsAFreshDrawOfWhatStaysOpen) {
          WreckHeader(wrecked);
          f.Put("T.DBF", wrecked);
          f.Put("W.DBF", LayoutTable(2, 10));  // the donor, after T.DBF in the list
+       }},
+      {"memo pointer scan, its texts in a box",
+       [&](ScriptedTerminal& t) {
+         t.Key(AltKey('M')).Key('p').Key('y').Key(kKeyEscape).Key(kKeyEscape).Key(up);
+       },
+       "|This routine will analyze the memo field pointers", false,
+       [](ShellFixture& f) {
+         TableBuilder table;
+         table.Version(0x83).Field("NAME", 'C', 4).Field("NOTES", 'M', 10);
+         table.Record(" abcd" + MemoPointerText(1)).Record(" efgh" + MemoPointerText(9));
+         f.Put("T.DBF", table.Build());
+         f.Put("T.DBT", BuildMemoFile(MemoDialect::kDbase3, 512, {"a"}).bytes);
        }},
       {"external repair refused before a disk diagnosis",
        [&](ScriptedTerminal& t) { t.Key(AltKey('R')).Key('x').Key(kKeyEnter).Key(kKeyEscape).Key(up); },
