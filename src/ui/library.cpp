@@ -365,6 +365,7 @@ HelpFile HelpFile::Parse(std::string_view text) {
       continue;
     }
     if (!current) continue;  // comments and blank lines before the first text
+    if (!line.empty() && line.front() == '#') continue;  // a comment between texts
     if (line.rfind("@asks ", 0) == 0) {
       help.questions.emplace_back(std::string(line.substr(6)), currentContext);
       continue;

@@ -22,7 +22,8 @@
 // The help file holds one text per help context:
 //
 //   @help 0xC018 Title
-//   text lines, up to the next @help line
+//   @asks TEXT      (any number: the questions that hold TEXT)
+//   text lines, up to the next @help line; lines starting with '#' are comments
 #include <map>
 #include <optional>
 #include <string>

@@ -139,6 +139,9 @@ TEST(Library, EveryQuestionHasHelpOfItsOwn) {
     const auto [it, fresh] = owners.emplace(context, q);
     EXPECT_TRUE(fresh) << q << " shares help with " << it->second;
   }
+  // Comments between the texts stay out of them.
+  for (const auto& [context, entry] : help.texts)
+    EXPECT_EQ(entry.text.find("\n#"), std::string::npos) << std::hex << context;
   // Text that is only part of a bound phrase, or none, keeps the help around it.
   EXPECT_EQ(help.ContextOfQuestion("Delete it"), 0);
   EXPECT_EQ(help.ContextOfQuestion("Record count set to 2."), 0);
