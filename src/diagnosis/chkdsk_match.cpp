@@ -32,7 +32,7 @@ int32_t BytesBeforeBoundary(int32_t b, int32_t r, int32_t h, int32_t k, int32_t&
 
 }  // namespace
 
-uint32_t FindFirstBadRecord(Program& p) {
+uint32_t FindFirstBadRecord(Program& p, bool byBytes) {
   if (!p.State(HeaderValid)) {
     p.ui.MessageBox("Header invalid, operation aborted");
     return 0;
@@ -49,8 +49,8 @@ uint32_t FindFirstBadRecord(Program& p) {
     WorkingFile file(p);
     const RecordWalkResult walk =
         WalkRecords(file, {h.headerLength, h.recordLength, h.recordCount, true}, rules, buffers,
-                    [&p, &h](uint32_t, const uint8_t* bytes) {
-                      if (CheckRecord(p, bytes) == 0) return true;
+                    [&p, &h, byBytes](uint32_t, const uint8_t* bytes) {
+                      if ((byBytes ? CheckRecordBytes(p, bytes) : CheckRecord(p, bytes)) == 0) return true;
                       p.diagnosis.errorPosition = h.recordLength > p.shell.clusterSize
                                                       ? static_cast<uint16_t>(FindBadBytePosition(p, bytes))
                                                       : 0;
@@ -83,7 +83,7 @@ int FindChkdskMatch(Program& p) {
 
   const int32_t r = p.file.workingHeader.recordLength;
   const int32_t h = p.file.workingHeader.headerLength;
-  int32_t b = static_cast<int32_t>(FindFirstBadRecord(p));
+  int32_t b = static_cast<int32_t>(FindFirstBadRecord(p, true));
   int32_t g = BytesBeforeBoundary(b, r, h, k, b);
   const int32_t errorPosition = p.diagnosis.errorPosition;
   if (r > k && errorPosition != 0 && g > errorPosition) {

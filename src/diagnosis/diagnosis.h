@@ -33,7 +33,8 @@ struct PatternCount {
 // after a matching record; with `escapable` an Esc key stops it. Leaves the
 // view on the record where it stopped.
 PatternCount CountMatchingRecords(Program& p, bool escapable);
-uint32_t FindFirstBadRecord(Program& p);
+// `byBytes`: judged by CheckRecordBytes, as matching recovered clusters needs.
+uint32_t FindFirstBadRecord(Program& p, bool byBytes = false);
 int FindChkdskMatch(Program& p);
 
 // Help contexts of the report.

@@ -8,6 +8,7 @@
 #include "diagnosis/diagnosis.h"
 #include "diagnosis/record_rules.h"
 #include "diagnosis/record_tests.h"
+#include "diagnosis/records_past_count.h"
 #include "diagnosis/record_walker.h"
 #include "viewer/view_mode.h"
 #include "viewer/view_window.h"
@@ -47,6 +48,7 @@ uint32_t RunDiagnosisChecks(Program& p, RecordPassBuffers* buffers) {
   if ((p.State(HeaderValid) && RecordsOverrunFile(p.file.fileSize, h.headerLength, h.recordCount, h.recordLength)) ||
       p.dos.CriticalError() || !ReadsToItsSize(p))
     p.DamageFlags |= DataAreaShort;
+  TestRecordsPastCount(p);
   return good;
 }
 

@@ -68,6 +68,8 @@ inline constexpr uint32_t BadDecimalPoint = 0x00000800;
 inline constexpr uint32_t NoEofMark = 0x00001000;
 inline constexpr uint32_t BadRecordLength = 0x00002000;
 inline constexpr uint32_t CountTooLarge = 0x00004000;
+// Whole records stored after the header's count: no reader sees them.
+inline constexpr uint32_t CountTooSmall = 0x00008000;
 inline constexpr uint32_t BadUpdateDate = 0x00010000;
 inline constexpr uint32_t MemoFlagMissing = 0x00020000;
 inline constexpr uint32_t EofInRecords = 0x00040000;
