@@ -7,6 +7,9 @@
 #include <functional>
 #include <set>
 
+#include "dos/fat_device.h"
+#include "dos/fat_volume.h"
+#include "testing/fat_image_builder.h"
 #include "testing/header_tables.h"
 #include "testing/shell_fixture.h"
 #include "testing/table_builder.h"
@@ -134,6 +137,24 @@ std::vector<uint8_t> InsertedBytes() {
   return t;
 }
 
+// Drive A:, a FAT floppy in memory, made current, holding T.DBF whose
+// directory entry gives it one cluster of its two: the disk diagnosis
+// offers external repair.
+void SizeErrorOnDriveA(ShellFixture& f) {
+  testing_fat::FatImage image(testing_fat::Geometry::Floppy144());
+  TableBuilder b;
+  b.Field("NAME", 'C', 10).Field("QTY", 'N', 5);
+  for (int k = 1; k <= 60; ++k) b.Row({"Name" + std::to_string(k), std::to_string(k)});
+  image.AddFile("T.DBF", b.Build());  // 1 058 bytes
+  image.SetFileSize("T.DBF", 300);
+  std::unique_ptr<Drive> drive;
+  std::string error;
+  ASSERT_EQ(MountFatVolume(std::make_unique<MemoryDevice>(image.Bytes()), drive, error), kDosOk) << error;
+  f.dos.Map('A', std::move(drive));
+  ASSERT_EQ(f.dos.SetCurrentDrive('A'), kDosOk);
+  f.p().OptionFlags &= ~kOptNoDiskCheck;  // the disk is what this is about
+}
+
 void RunScenario(ShellFixture& f, const Scenario& c, bool withHelp, std::vector<size_t>& helps) {
   f.p().OptionFlags |= kOptNoDiskCheck;
   c.files(f);
@@ -228,6 +249,14 @@ TEST(HelpWalk, AtEveryQuestionOfTheRepairsHelpGivesTheQuestionBack) {
          EXPECT_EQ(out[4], 3);
          EXPECT_TRUE(std::equal(out.begin() + kLayoutHeaderLength, out.end(), LayoutTable(3).begin() + kLayoutHeaderLength));
        }},
+      {"external repair offered by the disk report",
+       SizeErrorOnDriveA,
+       [](Script& s) {
+         s.Key(AltKey('D')).Key('d').Help().Key(kKeyEnter);  // the disk report: Enter runs external repair
+         s.Help().Key('n');                                  // its first question
+       },
+       {{"Press Enter to execute external repair or ESC to cancel.", "The disk report"},
+        {"Was the file cut off at the end of its records?", "Join the data at the end of the records?"}}},
       {"a file deleted",
        [](ShellFixture& f) {
          f.Put("T.DBF", CountTooLarge());
