@@ -75,6 +75,10 @@ TEST(BatchRepair, MendsWhatNeedsNoPersonAndLeavesTheRest) {
       // and its unreadable number becomes blank.
       {"two bad records in a row", Damaged(Damaged(sound, RecordAt(2) + 8, "x"), RecordAt(3) + 8, "x"), 0,
        " Result: repaired; written to OUT/T.DBF.", Damaged(Damaged(sound, RecordAt(2) + 7, "    "), RecordAt(3) + 7, "    ")},
+      {"junk after the last record", Inserted(sound, sound.size() - 1, "12345"), 1,
+       " Result: left alone; the bytes after the last record belong to no record: look at them in the full-screen "
+       "program.",
+       {}},
       {"bytes inserted", Inserted(sound, RecordAt(3) + 2, "q"), 1,
        " Result: left alone; run Record repair in the full-screen program (the file is longer than its records: "
        "bytes were inserted).",

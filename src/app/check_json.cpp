@@ -29,6 +29,7 @@ constexpr Named kDamageNames[] = {
     {DataAreaShort, "DataAreaShort"},   {BadDeleteFlag, "BadDeleteFlag"},
     {BadDecimalPoint, "BadDecimalPoint"}, {BadRecordLength, "BadRecordLength"},
     {CountTooLarge, "CountTooLarge"},   {CountTooSmall, "CountTooSmall"},
+    {BytesPastCount, "BytesPastCount"},
     {BadUpdateDate, "BadUpdateDate"},
     {MemoFlagMissing, "MemoFlagMissing"}, {EofInRecords, "EofInRecords"},
     {DiskCrossLink, "DiskCrossLink"},   {DiskLostClusters, "DiskLostClusters"},
@@ -42,6 +43,7 @@ constexpr Named kOddityNames[] = {
     {kOddOverflow, "numeric_overflow"},
     {kOddComma, "decimal_comma"},
     {kOddPointInInteger, "fraction_in_integer_field"},
+    {kOddNulFlags, "nul_deletion_flags"},
 };
 
 const char* RepairWord(uint16_t code) {

@@ -20,7 +20,7 @@ namespace {
 
 // Damage of the data area or the records, beside the header damage.
 constexpr uint32_t kCheckModeDamage =
-    RecordDamageMask | EofInRecords | DataAreaShort | CountTooLarge | CountTooSmall;
+    RecordDamageMask | EofInRecords | DataAreaShort | CountTooLarge | CountTooSmall | BytesPastCount;
 
 // True when every counted record is in the file but the byte after them
 // is not an end-of-file mark (or there is none).

@@ -90,6 +90,7 @@ int ShowDiagnosisReport(Program& p, uint32_t good, ReportMode mode) {
   const bool recordDamage = d & RecordDamageMask;
   const bool eofInRecords = d & EofInRecords;
   const bool countTooSmall = (d & CountTooSmall) && !shortData;
+  const bool bytesPastCount = (d & BytesPastCount) && !shortData;
   Report r;
 
   // Tables of a dialect beyond the classic ones say which (their rules applied).
@@ -106,6 +107,10 @@ int ShowDiagnosisReport(Program& p, uint32_t good, ReportMode mode) {
   }
   if (eofInRecords) r.Add(" File contains extraneous end of file markers.");
   if (countTooSmall) r.Add(" Records stored after the record count indicated by header are not seen.");
+  if (bytesPastCount) {
+    r.Add(" Bytes stored after the last record belong to no record.");
+    r.Add("   They are kept as they are; look at them in the viewer.");
+  }
   if (d & HeaderDamageMask) HeaderLines(p, r);
   if (recordDamage && valid) RecordLines(p, r, good, full);
   if (!valid) {

@@ -69,21 +69,28 @@ int Number(std::span<const uint8_t> s) {
   return n;
 }
 
+// The value without its padding, NUL padding noted. False, and the reading
+// unreadable, when a byte inside it is one no reader skips.
+bool TrimFor(std::span<const uint8_t> field, FieldReading& r, std::span<const uint8_t>& value) {
+  bool nul = false, bad = false;
+  value = Trimmed(field, nul, bad);
+  if (nul) r.oddities |= kOddNulPadded;
+  if (bad) r.as = ReadAs::kUnreadable;
+  return !bad;
+}
+
+FieldReading As(FieldReading r, ReadAs as) {
+  r.as = as;
+  return r;
+}
+
 }  // namespace
 
 FieldReading ReadNumber(std::span<const uint8_t> field, uint8_t decimals) {
   FieldReading r;
-  bool nul = false, bad = false;
-  std::span<const uint8_t> s = Trimmed(field, nul, bad);
-  if (nul) r.oddities |= kOddNulPadded;
-  if (bad) {
-    r.as = ReadAs::kUnreadable;
-    return r;
-  }
-  if (s.empty()) {
-    r.as = ReadAs::kNull;
-    return r;
-  }
+  std::span<const uint8_t> s;
+  if (!TrimFor(field, r, s)) return r;
+  if (s.empty()) return As(r, ReadAs::kNull);
   // A field filled with "*" held a value too wide for it; readers also read
   // the number between asterisks at its ends.
   size_t stars = 0;
@@ -112,45 +119,23 @@ FieldReading ReadNumber(std::span<const uint8_t> field, uint8_t decimals) {
 
 FieldReading ReadDate(std::span<const uint8_t> field) {
   FieldReading r;
-  bool nul = false, bad = false;
-  const std::span<const uint8_t> s = Trimmed(field, nul, bad);
-  if (nul) r.oddities |= kOddNulPadded;
-  if (bad) {
-    r.as = ReadAs::kUnreadable;
-    return r;
-  }
+  std::span<const uint8_t> s;
+  if (!TrimFor(field, r, s)) return r;
   bool zeros = true;
   for (uint8_t b : s) zeros &= b == '0' || b == ' ';
-  if (zeros) {
-    r.as = ReadAs::kNull;
-    return r;
-  }
-  if (field.size() < 8 || s.size() != 8 || s.data() != field.data()) {
-    r.as = ReadAs::kUnreadable;
-    return r;
-  }
+  if (zeros) return As(r, ReadAs::kNull);
+  if (field.size() < 8 || s.size() != 8 || s.data() != field.data()) return As(r, ReadAs::kUnreadable);
   for (uint8_t b : s)
-    if (!IsDigit(b)) {
-      r.as = ReadAs::kUnreadable;
-      return r;
-    }
+    if (!IsDigit(b)) return As(r, ReadAs::kUnreadable);
   if (!RealDate(Number(s.first(4)), Number(s.subspan(4, 2)), Number(s.subspan(6, 2)))) r.as = ReadAs::kUnreadable;
   return r;
 }
 
 FieldReading ReadBlockNumber(std::span<const uint8_t> field) {
   FieldReading r;
-  bool nul = false, bad = false;
-  const std::span<const uint8_t> s = Trimmed(field, nul, bad);
-  if (nul) r.oddities |= kOddNulPadded;
-  if (bad) {
-    r.as = ReadAs::kUnreadable;
-    return r;
-  }
-  if (s.empty()) {
-    r.as = ReadAs::kNull;
-    return r;
-  }
+  std::span<const uint8_t> s;
+  if (!TrimFor(field, r, s)) return r;
+  if (s.empty()) return As(r, ReadAs::kNull);
   for (uint8_t b : s)
     if (!IsDigit(b)) r.as = ReadAs::kUnreadable;
   return r;

@@ -22,6 +22,7 @@ inline constexpr uint32_t kOddOverflow = 0x02;       // "*" fill: the value did 
 inline constexpr uint32_t kOddComma = 0x04;          // a comma as the decimal separator
 inline constexpr uint32_t kOddPointInInteger = 0x08; // a fraction in a field of 0 decimals
 inline constexpr uint32_t kOddLayout = 0x10;         // left-justified, exponent, plus sign
+inline constexpr uint32_t kOddNulFlags = 0x20;       // 0x00 as the deletion flag of live records
 
 struct FieldReading {
   ReadAs as = ReadAs::kValue;

@@ -36,6 +36,9 @@ enum class TextMode : uint8_t { kClassic, kDeclared, kInferred };
 struct TextRules {
   TextMode mode = TextMode::kClassic;
   std::array<bool, 128> letters{};  // bytes 0x80..0xFF that pass as letters
+  // The writer marks live records with 0x00, not a space: no record has a
+  // space flag, and those with 0x00 hold data.
+  bool nulLiveFlags = false;
   bool operator==(const TextRules&) const = default;
 };
 

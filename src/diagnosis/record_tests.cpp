@@ -45,6 +45,17 @@ uint32_t DamageOf(uint32_t classes) {
 
 bool DeleteFlagLegal(uint8_t flag) { return flag == ' ' || flag == '*' || flag == kEofMark; }
 
+// 0x00 marks a live record where the table's writer uses it so; whether it
+// does is learnt from the whole table once, at the first such flag. A record
+// of nothing but 0x00 stays damage: that is what a lost block reads as.
+bool NulLiveFlag(Program& p, const uint8_t* record) {
+  if (record[0] != 0) return false;
+  if (!p.diagnosis.text.profiled) ProfileTableText(p);
+  return Rules(p, RuleSet::kFull).text.nulLiveFlags && HoldsData(record, p.file.workingHeader.recordLength);
+}
+
+bool FlagLegal(Program& p, const uint8_t* record) { return DeleteFlagLegal(record[0]) || NulLiveFlag(p, record); }
+
 void HeaderCorrupt(Program& p, const char* text) {
   p.ui.MessageBox(text);
   p.ClearState(HeaderValid);
@@ -63,7 +74,7 @@ uint32_t CheckRecord(Program& p, const uint8_t* record) {
     const uint8_t flag = record[0];
     if (flag == '*') p.DamageFlags |= DeletedSeen;
     else if (flag == kEofMark) p.DamageFlags |= EofInRecords;
-    else if (flag != ' ') p.DamageFlags |= BadDeleteFlag;
+    else if (flag != ' ' && !NulLiveFlag(p, record)) p.DamageFlags |= BadDeleteFlag;
   }
   if (rules.quickUsable && QuickRecordPass(rules, record)) return p.DamageFlags & RecordDamageMask;
   const WalkResult walk = WalkRecord(p, RuleSet::kFull, record, false);
@@ -79,7 +90,7 @@ uint32_t CheckRecord(Program& p, const uint8_t* record) {
 uint32_t CheckRecordBytes(Program& p, const uint8_t* record) {
   if (!p.State(HeaderValid)) return 0;
   const RecordRules& rules = Rules(p, RuleSet::kFull);
-  uint32_t damage = rules.recordLength > 0 && !DeleteFlagLegal(record[0]) ? BadDeleteFlag : 0;
+  uint32_t damage = rules.recordLength > 0 && !FlagLegal(p, record) ? BadDeleteFlag : 0;
   if (rules.quickUsable && QuickRecordPass(rules, record)) return damage;
   const WalkResult walk =
       WalkFields(rules, {record, rules.recordLength}, 0, 1, kWholeRecord, false, /*readWhole=*/false);
@@ -91,7 +102,7 @@ uint32_t CheckRecordBytes(Program& p, const uint8_t* record) {
 int IsRecordValid(Program& p, const uint8_t* record) {
   if (!p.State(HeaderValid)) return 0;
   const RecordRules& rules = Rules(p, RuleSet::kValid);
-  if (rules.recordLength > 0 && !DeleteFlagLegal(record[0])) return 1;
+  if (rules.recordLength > 0 && !FlagLegal(p, record)) return 1;
   if (rules.quickUsable && QuickRecordPass(rules, record)) return 0;
   const WalkResult walk = WalkRecord(p, RuleSet::kValid, record, true);
   if (walk.corrupt) {
@@ -104,7 +115,7 @@ int IsRecordValid(Program& p, const uint8_t* record) {
 
 uint32_t FindBadBytePosition(Program& p, const uint8_t* record) {
   const RecordRules& rules = Rules(p, RuleSet::kFull);
-  if (rules.recordLength > 0 && !DeleteFlagLegal(record[0])) return 1;
+  if (rules.recordLength > 0 && !FlagLegal(p, record)) return 1;
   const WalkResult walk = WalkRecord(p, RuleSet::kFull, record, true);
   if (walk.corrupt) {
     HeaderCorrupt(p, "ERROR: header is corrupt");

@@ -312,6 +312,36 @@ TEST(RecordTextRules, CodePagesAndTheTableItself) {
   }
 }
 
+// Some writers mark live records with 0x00: the table as a whole tells.
+TEST(RecordTextRules, NulDeletionFlagsWhereTheWriterUsesThem) {
+  const std::string nul(1, '\0');
+  const struct {
+    const char* what;
+    std::vector<std::string> records;
+    bool badFlag;
+    bool nulFlags;  // the table's writer uses them
+  } cases[] = {
+      {"every record flagged 0x00", {nul + "ab12", nul + "cd34", "*ef56"}, false, true},
+      {"one record flagged 0x00 among spaces", {" ab12", nul + "cd34", " ef56"}, true, false},
+      {"a record of nothing but 0x00", {nul + "ab12", std::string(5, '\0'), nul + "ef56"}, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestProgram t;
+    TableBuilder b;
+    b.Field("NAME", 'C', 2).Field("QTY", 'N', 2);
+    for (const std::string& record : c.records) b.Record(record);
+    t.Put("T.DBF", b.Build());
+    ASSERT_EQ(t.Open("T.DBF"), 0);
+    uint32_t damage = 0;
+    for (const std::string& record : c.records)
+      damage |= CheckRecord(t.p, reinterpret_cast<const uint8_t*>(record.data()));
+    EXPECT_EQ(damage & BadDeleteFlag, c.badFlag ? BadDeleteFlag : 0u);
+    if (!c.badFlag) EXPECT_EQ(damage, 0u);
+    EXPECT_EQ((t.p.diagnosis.valueOddities & kOddNulFlags) != 0, c.nulFlags);
+  }
+}
+
 TEST(RecordTextRules, ACpgFileBesideTheTableNamesItsCodePage) {
   TestProgram t;
   t.Put("T.DBF", TableBuilder().Field("NAME", 'C', 8).Record(" M\xfcller  ").Build());

@@ -25,6 +25,7 @@ TEST(RecordsPastCount, WholeRecordsAfterTheCount) {
     bool seen;
     uint32_t records;
     bool sound;
+    bool junk = false;  // BytesPastCount
   } cases[] = {
       {"the count covers every record", Fruit().Build(), false, 0, false},
       {"two sound records past the count", Fruit().RecordCount(1).Build(), true, 2, true},
@@ -32,6 +33,9 @@ TEST(RecordsPastCount, WholeRecordsAfterTheCount) {
       {"a record past the count that fails the test", Fruit().Record(" ab\x01" "def 12").RecordCount(3).Build(),
        true, 1, false},
       {"junk shorter than a record", Fruit().Record("12345").RecordLength(10).RecordCount(3).Build(), false, 0,
+       false, true},
+      {"junk as long as records", Fruit().Record("1234567890").RecordCount(3).Build(), false, 0, false, true},
+      {"blanks, then the end mark", Fruit().Record("   ").RecordLength(10).RecordCount(3).Build(), false, 0,
        false},
       {"end marks as slack", Fruit().Record(std::string(10, '\x1a')).RecordCount(3).Build(), false, 0, false},
       {"a count of zero", Fruit().RecordCount(0).Build(), true, 3, true},
@@ -44,6 +48,7 @@ TEST(RecordsPastCount, WholeRecordsAfterTheCount) {
     t.p.DamageFlags |= BadVersion;  // other bits are kept
     TestRecordsPastCount(t.p);
     EXPECT_EQ(t.p.Damage(CountTooSmall), c.seen);
+    EXPECT_EQ(t.p.Damage(BytesPastCount), c.junk);
     EXPECT_TRUE(t.p.Damage(BadVersion));
     EXPECT_EQ(t.p.diagnosis.recordsPastCount, c.records);
     EXPECT_EQ(t.p.diagnosis.recordsPastCountSound, c.sound);

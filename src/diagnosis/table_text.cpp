@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "diagnosis/code_page.h"
+#include "diagnosis/field_value.h"
 #include "dos/dos_path.h"
 #include "program/program.h"
 
@@ -79,13 +80,13 @@ void ProfileTableText(Program& p) {
   std::vector<const FieldRule*> text;
   for (const FieldRule& f : rules.fields)
     if (f.body != kNoTable && f.type == 'C' && f.offset + f.width <= h.recordLength) text.push_back(&f);
-  if (text.empty() || h.recordLength == 0) return;
+  if (h.recordLength == 0) return;
 
   const DosHandle handle = p.file.workHandle;
   uint32_t saved = 0, at = 0;
   if (p.dos.Seek(handle, 0, SeekFrom::kCurrent, saved) != kDosOk) return;
   std::vector<uint32_t> users(128, 0);
-  uint32_t records = 0, withHigh = 0;
+  uint32_t records = 0, withHigh = 0, spaceFlags = 0, nulFlagsWithData = 0;
   const uint32_t perChunk = std::max<uint32_t>(1, static_cast<uint32_t>(kProfileChunk / h.recordLength));
   std::vector<uint8_t> chunk(size_t{perChunk} * h.recordLength);
   p.dos.Seek(handle, h.headerLength, SeekFrom::kStart, at);
@@ -96,6 +97,8 @@ void ProfileTableText(Program& p) {
     const uint32_t whole = got / h.recordLength;
     for (uint32_t r = 0; r < whole; ++r) {
       const uint8_t* record = chunk.data() + size_t{r} * h.recordLength;
+      spaceFlags += record[0] == ' ';
+      nulFlagsWithData += record[0] == 0 && HoldsData(record, h.recordLength);
       std::array<bool, 128> seen{};
       bool any = false;
       for (const FieldRule* f : text)
@@ -114,7 +117,13 @@ void ProfileTableText(Program& p) {
   // A declared page keeps its letters; the table's own use adds to them.
   for (size_t b = 0; b < users.size(); ++b)
     t.rules.letters[b] = t.rules.letters[b] || users[b] >= 2 || (users[b] > 0 && writesHighBytes);
+  t.rules.nulLiveFlags = spaceFlags == 0 && nulFlagsWithData > 0;
+  if (t.rules.nulLiveFlags) p.diagnosis.valueOddities |= kOddNulFlags;
   ++t.generation;
+}
+
+bool HoldsData(const uint8_t* record, uint32_t length) {
+  return std::any_of(record + 1, record + length, [](uint8_t b) { return b != 0; });
 }
 
 }  // namespace vornhelm

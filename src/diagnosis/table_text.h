@@ -3,6 +3,8 @@
 // command line, the language driver byte, a .cpg file beside the table; and
 // when none names one (or its bytes are not all the named page's), the bytes
 // above 0x7F that its own records use.
+#include <cstdint>
+
 #include "diagnosis/record_rules.h"
 
 namespace vornhelm {
@@ -18,7 +20,12 @@ const TextRules& TableTextRules(Program& p);
 // use each byte above 0x7F, and takes as the table's letters those that recur
 // in another record, or all of them when a tenth of the records or more use
 // such bytes: a few records with bytes the rest never uses stay damaged.
+// Also learns whether the writer marks live records with 0x00 (no record
+// with a space flag, some with 0x00 that hold data).
 // Once per table; reads the file and leaves its position as it was.
 void ProfileTableText(Program& p);
+
+// True when a byte after the deletion flag is not 0x00.
+bool HoldsData(const uint8_t* record, uint32_t length);
 
 }  // namespace vornhelm
