@@ -123,7 +123,7 @@ void RunMemoPointerScan(Program& p, int& window, const MemoScanSteps& steps) {
   if (!written) return;
   p.ui.CloseTextWindow(window);
   window = p.ui.OpenTextWindow(kMemoScanWindowRow, 0, kMemoScanWindowRows, kMemoScanWindowColumns, TextLines(problems ? kErrorsFound : kNoErrors),
-                               false);
+                               true);
   p.ui.WaitEvent();
 }
 

@@ -4,6 +4,7 @@
 
 #include "access/working_file.h"
 #include "program/program.h"
+#include "repair/header_repair.h"
 #include "screens/auto_align.h"
 #include "viewer/view_window.h"
 
@@ -13,7 +14,9 @@ uint32_t FindDataStart(Program& p) {
   WorkingFile file(p);
   file.ShowInputInWindow(true);
   ViewGoTo(p, 1);
+  p.ui.PushHelp(kHelpDataStart);
   const int moved = AutoAlign(p);
+  p.ui.PopHelp();
   // After a removal the view stands at the block's start and the data
   // begins the block's length further on; a removal left undone (a block
   // reaching past the view buffer is never taken from the input) leaves the

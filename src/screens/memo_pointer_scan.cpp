@@ -34,7 +34,7 @@ void MemoPointerScan(Program& p) {
   {
     RecordScanMode mode(p);
     int window = p.ui.OpenTextWindow(kMemoScanWindowRow, 0, kMemoScanWindowRows, kMemoScanWindowColumns,
-                                     TextLines(kExplanation), false);
+                                     TextLines(kExplanation), true);
     p.ui.SetUserMessage(kSlotQuestion, "  Proceed?  ");
     // The records are read through the working file; the viewer only moves
     // along so that its status line names the record under test.
