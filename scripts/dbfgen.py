@@ -200,7 +200,7 @@ def demo_files():
     yield "EOFFLAG.DBF", patch(sound, hl + 2 * rl, EOF_MARK), "records", "0x1A as a deletion flag"
     yield "BADCHAR.DBF", patch(sound, hl + 3 * rl + 5, b"\x07"), "records", "control byte in a text field"
     yield "BADNUM.DBF", patch(sound, hl + rl + 1 + 20 + 15 + 2, b"x"), "records", "letter in a numeric field"
-    yield "BADPOINT.DBF", patch(sound, hl + 1 + 20 + 15 + 7, b"5"), "records", "digit at the decimal point"
+    yield "BADPOINT.DBF", patch(sound, hl + 1 + 20 + 15 + 7, b"\x00"), "records", "NUL at the decimal point"
     yield "BADDAY.DBF", patch(sound, hl + 1 + 20 + 15 + 10 + 4 + 3, b"/"), "records", "slash in a date"
     yield "BADLOG.DBF", patch(sound, hl + rl - 1, b"1"), "records", "digit in a logical field"
     yield "CUTDATA.DBF", sound[:hl + 4 * rl + rl // 2], "records", "data area cut short"

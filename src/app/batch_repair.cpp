@@ -19,6 +19,11 @@ namespace vornhelm {
 
 namespace {
 
+// Bytes no record holds may be a record cut short or junk; which, and
+// whether to keep them, is for a person to judge.
+constexpr const char* kBytesPastCountAdvice =
+    "the bytes after the last record belong to no record: look at them in the full-screen program";
+
 // One repair can uncover the next (the memo repair comes last of all);
 // more rounds than kinds of repair would mean one is not taking.
 constexpr int kMaxRounds = 4;
@@ -167,6 +172,8 @@ void BatchRun::RepairTable(const Table& table) {
   TableDiagnosis d = DiagnoseTable(dos_, optionFlags_, table.directory, table.name, recordPass_);
   out.Before(d);
   if (!d.readable) return out.Finish(TableResult::kTrouble, "cannot be read: " + d.reason);
+  if (d.repair == kRepairNotNeeded && (d.damage & BytesPastCount))
+    return out.Finish(TableResult::kPerson, "left alone; " + std::string(kBytesPastCountAdvice));
   if (d.repair == kRepairNotNeeded) return out.Finish(TableResult::kSound, "sound, nothing to do");
 
   StepTable target{table.directory, table.name, d.memoPath};
@@ -218,6 +225,8 @@ void BatchRun::RepairTable(const Table& table) {
   }
   out.After(d);
   if (!memoPointers.empty()) return out.MemoPointersLeft(memoPointers, where);
+  if (d.readable && d.repair == kRepairNotNeeded && (d.damage & BytesPastCount))
+    return out.Finish(TableResult::kPerson, "partly repaired" + where + "; " + kBytesPastCountAdvice);
   if (d.readable && d.repair == kRepairNotNeeded) return out.Finish(TableResult::kRepaired, "repaired" + where);
   out.Finish(TableResult::kPerson, std::string(changed ? "partly repaired" : "left alone") + where + "; run " +
                                        RepairName(d.repair) + " in the full-screen program" +

@@ -64,13 +64,21 @@ TEST(BatchRepair, MendsWhatNeedsNoPersonAndLeavesTheRest) {
       {"count too large", Sound().RecordCount(9).Build(), 0, " Result: repaired; written to OUT/T.DBF.", sound},
       {"end marks at record starts", Damaged(Damaged(sound, RecordAt(2), "\x1a"), RecordAt(5), "\x1a"), 0,
        " Result: repaired; written to OUT/T.DBF.", sound},
+      // NULs before a number read as the spaces they stand for; a number with
+      // a control byte in it no reader reads becomes blank rather than a
+      // number that may not be the one written.
       {"bad bytes in single records", Damaged(Damaged(sound, RecordAt(1) + 7, std::string(2, '\0')), RecordAt(4) + 7, "\x01"),
-       0, " Result: repaired; written to OUT/T.DBF.", sound},
+       0, " Result: repaired; written to OUT/T.DBF.", Damaged(sound, RecordAt(4) + 7, "    ")},
       {"header damage", Sound().Version(0x77).Build(), 1,
        " Result: left alone; run Header repair in the full-screen program.", {}},
-      // The records after the run are in step: each bad one is wrong in place.
+      // The records after the run are in step: each bad one is wrong in place,
+      // and its unreadable number becomes blank.
       {"two bad records in a row", Damaged(Damaged(sound, RecordAt(2) + 8, "x"), RecordAt(3) + 8, "x"), 0,
-       " Result: repaired; written to OUT/T.DBF.", sound},
+       " Result: repaired; written to OUT/T.DBF.", Damaged(Damaged(sound, RecordAt(2) + 7, "    "), RecordAt(3) + 7, "    ")},
+      {"junk after the last record", Inserted(sound, sound.size() - 1, "12345"), 1,
+       " Result: left alone; the bytes after the last record belong to no record: look at them in the full-screen "
+       "program.",
+       {}},
       {"bytes inserted", Inserted(sound, RecordAt(3) + 2, "q"), 1,
        " Result: left alone; run Record repair in the full-screen program (the file is longer than its records: "
        "bytes were inserted).",
@@ -108,7 +116,7 @@ TEST(BatchRepair, ShowsTheReportAndWhatWasDone) {
             " File contains record damage.\n"
             " 6 records match header pattern out of expected 9\n"
             " Data stored in record field do not match header definition for field.\n"
-            " Record(s) contain binary (less than hex 20) data.\n"
+            
             " Recommended repair:  Reset record count.\n"
             " No header errors detected.\n"
             " Done: Reset record count: Record count set to 6.\n"

@@ -6,6 +6,7 @@
 #include "app/headless_diagnosis.h"
 #include "app/record_pass.h"
 #include "app/switches.h"
+#include "diagnosis/field_value.h"
 #include "dos/dos_path.h"
 #include "program/program.h"
 
@@ -27,10 +28,22 @@ constexpr Named kDamageNames[] = {
     {BadFieldData, "BadFieldData"},     {BadCharData, "BadCharData"},
     {DataAreaShort, "DataAreaShort"},   {BadDeleteFlag, "BadDeleteFlag"},
     {BadDecimalPoint, "BadDecimalPoint"}, {BadRecordLength, "BadRecordLength"},
-    {CountTooLarge, "CountTooLarge"},   {BadUpdateDate, "BadUpdateDate"},
+    {CountTooLarge, "CountTooLarge"},   {CountTooSmall, "CountTooSmall"},
+    {BytesPastCount, "BytesPastCount"},
+    {BadUpdateDate, "BadUpdateDate"},
     {MemoFlagMissing, "MemoFlagMissing"}, {EofInRecords, "EofInRecords"},
     {DiskCrossLink, "DiskCrossLink"},   {DiskLostClusters, "DiskLostClusters"},
     {DiskSizeError, "DiskSizeError"},
+};
+
+// Values readers accept that a person may want to know about. Left-justified
+// numbers, exponents and plus signs read alike everywhere and are not named.
+constexpr Named kOddityNames[] = {
+    {kOddNulPadded, "nul_padded_values"},
+    {kOddOverflow, "numeric_overflow"},
+    {kOddComma, "decimal_comma"},
+    {kOddPointInInteger, "fraction_in_integer_field"},
+    {kOddNulFlags, "nul_deletion_flags"},
 };
 
 const char* RepairWord(uint16_t code) {
@@ -65,6 +78,8 @@ std::string TableJson(const TableDiagnosis& d) {
   if (d.damage & MemoDamaged) warnings.push_back("memo_header_damage");
   if (d.memoPointersPastEnd != 0) warnings.push_back("memo_pointer_damage");
   for (const std::string& oddity : d.oddities) warnings.push_back(oddity);
+  for (const Named& n : kOddityNames)
+    if (d.valueOddities & n.bit) warnings.push_back(n.name);
   nlohmann::ordered_json line = {
       {"path", d.path},
       {"dialect", d.dialect},
@@ -74,6 +89,8 @@ std::string TableJson(const TableDiagnosis& d) {
       {"record_count", d.recordCount},
       {"records_ok", d.goodRecords},
       {"warnings", warnings},
+      {"code_page", d.codePage.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(d.codePage)},
+      {"code_page_source", d.codePageSource},
   };
   if (!d.missingMemoPath.empty()) line["missing_memo_file"] = d.missingMemoPath;
   // Host names need not be UTF-8; a stray byte must not end the run.

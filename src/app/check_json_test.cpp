@@ -71,9 +71,10 @@ TEST(CheckJson, OneObjectPerTableWithVerdictDamageAndRepair) {
   const std::vector<json> lines = Lines(t.console);
   ASSERT_EQ(lines.size(), 5u) << t.console;
   EXPECT_EQ(lines[0], json::parse(R"({"path":"A.DBF","dialect":"dbase3","verdict":"ok","damage":[],"repair":"none",
-      "record_count":2,"records_ok":2,"warnings":[]})"));
+      "record_count":2,"records_ok":2,"warnings":[],"code_page":null,"code_page_source":"text"})"));
   EXPECT_EQ(lines[1], json::parse(R"({"path":"B.DBF","dialect":"dbase3","verdict":"damaged","damage":["BadFieldData","BadCharData"],
-      "repair":"record_repair","record_count":4,"records_ok":2,"warnings":[]})"));
+      "repair":"record_repair","record_count":4,"records_ok":2,"warnings":[],"code_page":null,
+      "code_page_source":"text"})"));
   EXPECT_EQ(lines[2]["damage"], json::parse(R"(["DataAreaShort","CountTooLarge"])"));
   EXPECT_EQ(lines[2]["repair"], "reset_record_count");
   EXPECT_EQ(lines[3]["verdict"], "damaged");
@@ -187,6 +188,27 @@ TEST(CheckMode, NameThatMatchesNothingIsNamedOnTheSide) {
   const CheckRun r = RunCheck(t.p, {"-d", "SALES.DBF"}, false, false);
   EXPECT_EQ(r.errors, "vornhelm: SALES.DBF: no such file\n");
   EXPECT_EQ(t.console.find("SALES"), std::string::npos) << "the console text stays as it was";
+}
+
+// The code page and where it came from; values readers accept but a person
+// should know of as warnings; records the count leaves out as damage.
+TEST(CheckJson, CodePageOdditiesAndRecordsPastTheCount) {
+  TestProgram t;
+  std::vector<uint8_t> ansi = TableBuilder().Field("NAME", 'C', 6).Field("QTY", 'N', 4)
+                                  .Row({"M\xfcller", "****"}).Row({"Kim", "1,5"}).Build();
+  ansi[29] = 0x03;
+  t.Put("A.DBF", ansi);
+  t.Put("B.DBF", Sound().RecordCount(1).Build());
+  const CheckRun r = RunCheck(t.p, {"-d", "*.DBF"}, true, false);
+  const std::vector<json> lines = Lines(t.console);
+  ASSERT_EQ(lines.size(), 2u) << t.console;
+  EXPECT_EQ(lines[0]["verdict"], "ok");
+  EXPECT_EQ(lines[0]["code_page"], "cp1252");
+  EXPECT_EQ(lines[0]["code_page_source"], "language_driver");
+  EXPECT_EQ(lines[0]["warnings"], json::parse(R"(["numeric_overflow","decimal_comma","fraction_in_integer_field"])"));
+  EXPECT_EQ(lines[1]["verdict"], "damaged");
+  EXPECT_EQ(lines[1]["damage"], json::parse(R"(["CountTooSmall"])"));
+  EXPECT_EQ(lines[1]["repair"], "reset_record_count");
 }
 
 }  // namespace

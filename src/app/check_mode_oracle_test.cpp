@@ -169,9 +169,11 @@ TEST_F(CheckModeOracle, TablesOfOtherWritersCheckClean) {
   EXPECT_EQ(Verdict("P_CLP.dbf"), kRecordErrors);
 }
 
-TEST_F(CheckModeOracle, ShapelibNullNumbersPassOnlyWithTheAsteriskSwitch) {
+TEST_F(CheckModeOracle, ShapelibNullNumbersPassWithOrWithoutTheAsteriskSwitch) {
+  // Readers take shapelib's asterisk-filled number as no value, so it is no
+  // damage even when the switch is off.
   ASSERT_TRUE(WriteShapelibTable("N.dbf", {{"empty amount", "", "1", "x"}}));
-  EXPECT_EQ(Verdict("N.dbf"), kRecordErrors);
+  EXPECT_EQ(Verdict("N.dbf"), kNoErrors);
   EXPECT_EQ(Verdict("N.dbf", {"-k"}), kNoErrors);
 }
 

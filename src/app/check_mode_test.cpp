@@ -173,7 +173,7 @@ TEST(CheckMode, ReadsRecordsAcrossManyBuffers) {
   TableBuilder table;
   table.Field("NAME", 'C', 200).Field("QTY", 'N', 7);
   for (int i = 0; i < 20000; ++i) table.Row({"item " + std::to_string(i), std::to_string(i)});
-  table.Row({"bad", "1.5"}).Row({"last", "9"});
+  table.Row({"bad", "1x5"}).Row({"last", "9"});
   TestProgram t;
   t.Put("T.DBF", table.Build());
   EXPECT_EQ(RunCheck(t, {"-d", "T.DBF"}), kStart + "checking T.DBF  \n Error(s) in file\n" + kDamaged);

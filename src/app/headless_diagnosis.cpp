@@ -2,8 +2,10 @@
 
 #include "app/check_mode.h"
 #include "app/headless_ui.h"
+#include "diagnosis/code_page.h"
 #include "diagnosis/record_walker.h"
 #include "diagnosis/diagnosis.h"
+#include "diagnosis/table_text.h"
 #include "dos/dos_path.h"
 #include "dos/read_only_dos.h"
 #include "memo/memo_header.h"
@@ -17,7 +19,8 @@ namespace vornhelm {
 namespace {
 
 // Damage of the data area or the records, beside the header damage.
-constexpr uint32_t kCheckModeDamage = RecordDamageMask | EofInRecords | DataAreaShort | CountTooLarge;
+constexpr uint32_t kCheckModeDamage =
+    RecordDamageMask | EofInRecords | DataAreaShort | CountTooLarge | CountTooSmall | BytesPastCount;
 
 // True when every counted record is in the file but the byte after them
 // is not an end-of-file mark (or there is none).
@@ -33,6 +36,18 @@ bool EofMarkMissing(Program& p) {
       p.dos.Read(p.file.workHandle, std::span(&byte, 1), got) != kDosOk || got != 1)
     return true;
   return byte != kEofMark;
+}
+
+void NoteTableText(Program& p, TableDiagnosis& d) {
+  if (!p.State(HeaderValid)) {
+    d.codePageSource = CodePageSourceName(CodePageSource::kNone);
+    return;
+  }
+  TableTextRules(p);
+  const TextState& t = p.diagnosis.text;
+  d.codePage = CodePageName(t.codePage);
+  d.codePageSource = CodePageSourceName(static_cast<CodePageSource>(t.source));
+  d.valueOddities = p.diagnosis.valueOddities;
 }
 
 std::vector<std::string> TableOddities(const TableNotes& notes) {
@@ -136,6 +151,7 @@ void DiagnoseOpenTable(Program& p, HeadlessUi& ui, RecordPassBuffers& buffers, T
   d.noEofMark = EofMarkMissing(p);
   if (p.State(MemoOpen))
     d.memoPath = MemoPathFor(p.shell.workingDirectory, p.shell.inputFileName, p.memo.dialect);
+  NoteTableText(p, d);
   d.missingMemoPath = p.file.notes.missingMemoPath;
   d.memoPointersPastEnd = CountPointersPastMemoEnd(p);
   d.dialect = DialectWord(p.file.layout.dialect, p.file.workingHeader.version);

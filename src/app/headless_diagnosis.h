@@ -29,6 +29,9 @@ struct TableDiagnosis {
   uint32_t goodRecords = 0;     // records that passed the record test
   bool noEofMark = false;       // every counted record is there, but no 0x1A follows
   std::string memoPath;         // the memo file the table uses, when one was found
+  std::string codePage;         // of the table's text ("cp1252", "utf-8"); empty when none is named
+  std::string codePageSource;   // where it was found: switch, language_driver, cpg_file, text, none
+  uint32_t valueOddities = 0;   // what readers accept in the fields (diagnosis/field_value.h)
   std::string missingMemoPath;  // the memo file the table names but lacks
   uint32_t memoPointersPastEnd = 0;  // records whose memo pointer lies past the memo file
   std::string dialect;          // the dialect the header names, as a word ("dbase3", "visual_foxpro")

@@ -3,6 +3,7 @@
 #include "access/working_file.h"
 #include "diagnosis/record_rules.h"
 #include "diagnosis/record_tests.h"
+#include "diagnosis/records_past_count.h"
 #include "program/program.h"
 
 namespace vornhelm {
@@ -28,6 +29,7 @@ uint32_t CheckModeRecordPass(Program& p, RecordPassBuffers& buffers) {
   else if (!walk.byteAfterHeld || walk.byteAfter != kEofMark)
     p.dos.ConsoleWrite("Warning: No DBF end of file marker present in file,");
   if (p.dos.CriticalError()) p.DamageFlags |= DataAreaShort;
+  TestRecordsPastCount(p);
   return p.DamageFlags & ~(DeletedSeen | NoMemoFile);
 }
 

@@ -135,7 +135,7 @@ TEST(CheckModeRecordPass, SameVerdictWhereverTheChunksEnd) {
       {"bad first record", TableBuilder().Field("NAME", 'C', 20).Field("QTY", 'N', 5).Row({"x", "1x"})
            .Row({"y", "2"}).Build(), BadFieldData, false},
       {"bad record in the middle", Items(20).Row({"\x01", "1"}).Row({"more", "2"}).Build(), BadCharData, false},
-      {"first of two bad records counts", Items(20).Row({"a", "1.5"}).Row({"\x01", "1"}).Build(), BadFieldData,
+      {"first of two bad records counts", Items(20).Row({"a", "1x5"}).Row({"\x01", "1"}).Build(), BadFieldData,
        false},
       {"bad last record, no end mark", Items(33).Row({"bad", "1x"}).NoEofMark().Build(), BadFieldData, false},
       {"bad deletion flag", Items(25).Row({"flag", "1"}, '#').Build(), BadDeleteFlag, false},

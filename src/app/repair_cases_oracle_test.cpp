@@ -114,13 +114,16 @@ damage("nul.dbf", nul)
 damage("zerofox.fpt", zero_block_size)
 damage("cutmemo.dbt", cut_memo)
 
-# table, exit status, dbfread reads the pristine records after, changes listed
+# table, exit status, dbfread reads the pristine records after (a dict: but
+# for these fields, which a fix made blank), changes listed
 CASES = [
     ("slack.dbf", 0, True, 0),
     ("tail.dbf", 0, True, 0),
-    ("adjacent.dbf", 0, True, 2),
+    # A number with control bytes no reader reads: blank, not a guess.
+    ("adjacent.dbf", 0, {2: {"QTY": None}, 3: {"QTY": None}}, 2),
     ("marks.dbf", 0, True, 3),
-    ("nul.dbf", 0, True, 4),
+    # NULs ending a text are padding readers skip: only the numbers change.
+    ("nul.dbf", 0, True, 2),
     ("zerofox.dbf", 0, True, 0),
     ("cutmemo.dbf", 1, False, 0),
 ]
@@ -144,8 +147,12 @@ for table, code, same, changes in CASES:
         fail("%s: exit %d, not %d\n%s%s" % (table, r.returncode, code, r.stdout, r.stderr))
     line = json.loads(r.stdout)
     before, after = read("in/" + table), read("out/" + table)
-    if same and after != read("pristine/" + table):
-        fail("%s: dbfread reads %r after, not %r" % (table, after, read("pristine/" + table)))
+    expected = read("pristine/" + table)
+    if isinstance(same, dict):
+        for i, blank in same.items():
+            expected[i].update(blank)
+    if same and after != expected:
+        fail("%s: dbfread reads %r after, not %r" % (table, after, expected))
     if len(line["changes"]) != changes:
         fail("%s: changes %r" % (table, line["changes"]))
     # Every field whose bytes a reader sees differently is in the list.

@@ -88,16 +88,13 @@ void LoadMemoHeader(Program& p, LoadMode mode) {
   }
 }
 
-// A name byte above 0x7E in a table that names its code page is a letter of
-// that code page: noted, not damage.
+// A name byte above 0x7E is a letter of some code page, whether the table
+// names one or not (GIS writers name fields in the layer's code page, UTF-8
+// among them, with language driver 0): noted, not damage. Control bytes in a
+// name stay damage, and a language switch keeps its own set of letters.
 uint32_t TestClassicDescriptor(Program& p, const FieldDescriptor& d, const DbfHeader& header) {
   const uint32_t damage = TestDescriptor(d, p.OptionFlags, header.version);
-  if (!(damage & BadFieldName)) return damage;
-  if (IsUtf8Name(d)) {
-    p.file.notes.codePageNames = true;
-    return damage & ~BadFieldName;
-  }
-  if (!NamesInCodePage(header)) return damage;
+  if (!(damage & BadFieldName) || (p.OptionFlags & kOptLanguages)) return damage;
   bool codePage = false;
   const uint32_t own = TestDialectDescriptor(d, TableDialect::kClassic, header.version, codePage);
   if (own & BadFieldName) return damage;

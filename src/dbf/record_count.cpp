@@ -21,7 +21,7 @@ Outcome ResetRecordCount(Program& p, uint32_t count) {
   if (p.file.workingHeader.recordLength == 0) return Outcome::Failed(1, "");
   VORNHELM_TRY(SetRecordCount(p, count));
   p.DamageFlags &= ~(BadFieldData | BadCharData | DataAreaShort | BadDeleteFlag | BadDecimalPoint | NoEofMark |
-                     CountTooLarge);
+                     CountTooLarge | CountTooSmall);
   return Outcome::Done("Record count set to " + std::to_string(count) + ".");
 }
 

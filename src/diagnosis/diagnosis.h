@@ -34,9 +34,10 @@ struct PatternCount {
 // after a matching record; with `escapable` an Esc key stops it. Leaves the
 // view on the record where it stopped.
 PatternCount CountMatchingRecords(Program& p, bool escapable);
-// With `known` (the outcome of the diagnosis's record pass, run just
+// `byBytes`: judged by CheckRecordBytes, as matching recovered clusters
+// needs. With `known` (the outcome of the diagnosis's record pass, run just
 // before), the first bad record is taken from it instead of a walk.
-uint32_t FindFirstBadRecord(Program& p, const ScanOutcome* known = nullptr);
+uint32_t FindFirstBadRecord(Program& p, bool byBytes = false, const ScanOutcome* known = nullptr);
 int FindChkdskMatch(Program& p, const ScanOutcome* known = nullptr);
 
 // Help contexts of the report.

@@ -91,6 +91,8 @@ int ShowDiagnosisReport(Program& p, uint32_t good, ReportMode mode) {
   const bool shortData = d & (DataAreaShort | CountTooLarge);
   const bool recordDamage = d & RecordDamageMask;
   const bool eofInRecords = d & EofInRecords;
+  const bool countTooSmall = (d & CountTooSmall) && !shortData;
+  const bool bytesPastCount = (d & BytesPastCount) && !shortData;
   Report r;
 
   // Tables of a dialect beyond the classic ones say which (their rules applied).
@@ -106,6 +108,11 @@ int ShowDiagnosisReport(Program& p, uint32_t good, ReportMode mode) {
     r.Add("   is too large for file size.");
   }
   if (eofInRecords) r.Add(" File contains extraneous end of file markers.");
+  if (countTooSmall) r.Add(" Records stored after the record count indicated by header are not seen.");
+  if (bytesPastCount) {
+    r.Add(" Bytes stored after the last record belong to no record.");
+    r.Add("   They are kept as they are; look at them in the viewer.");
+  }
   if (d & HeaderDamageMask) HeaderLines(p, r);
   if (recordDamage && valid) RecordLines(p, r, good, full);
   if (!valid) {
@@ -123,6 +130,10 @@ int ShowDiagnosisReport(Program& p, uint32_t good, ReportMode mode) {
     r.Recommend(p, " NOTE: Perform memo file repair after all other damage has been corrected", kRepairMemo);
   }
   if (shortData && valid) ShortDataLines(p, r, scan);
+  // The records after the count pass the record test: the reset of the count
+  // to the records the file holds takes them in.
+  if (countTooSmall && valid && p.diagnosis.recordsPastCountSound)
+    r.Recommend(p, " Recommended repair:  Reset record count.", kRepairRecordCount);
   if (recordDamage && valid && !shortData && full)
     r.Recommend(p, " Recommended repair:  Record repair.", kRepairRecords);
   if (valid) {
@@ -139,7 +150,7 @@ int ShowDiagnosisReport(Program& p, uint32_t good, ReportMode mode) {
     r.Add(" ");
     // A damaged memo header alone is repairable too: its code must stand.
     const bool memoRepair = (d & MemoDamaged) && valid;
-    if (eofInRecords || recordDamage || !valid || shortData || memoRepair) {
+    if (eofInRecords || recordDamage || !valid || shortData || memoRepair || countTooSmall) {
       r.Add(" Press Enter to execute repair or ESC to cancel.");
     } else {
       r.Recommend(p, " No repairs necessary, press Enter to close window", kRepairNotNeeded);

@@ -8,6 +8,7 @@
 #include "diagnosis/diagnosis.h"
 #include "diagnosis/record_rules.h"
 #include "diagnosis/record_tests.h"
+#include "diagnosis/records_past_count.h"
 #include "diagnosis/record_walker.h"
 #include "viewer/view_mode.h"
 #include "viewer/view_window.h"
@@ -49,6 +50,7 @@ uint32_t RunDiagnosisChecks(Program& p, RecordPassBuffers* buffers) {
   if ((p.State(HeaderValid) && RecordsOverrunFile(p.file.fileSize, h.headerLength, h.recordCount, h.recordLength)) ||
       p.dos.CriticalError() || !ReadsToItsSize(p))
     p.DamageFlags |= DataAreaShort;
+  TestRecordsPastCount(p);
   return good;
 }
 
@@ -76,6 +78,9 @@ uint32_t ScanRecords(Program& p, RecordPassBuffers* buffers) {
                           }};
     walk = WalkRecords(file, {h.headerLength, h.recordLength, h.recordCount, true}, rules, *buffers,
                        [&](uint32_t index, const uint8_t* record) {
+                         // For the report's search by bytes (FindChkdskMatch).
+                         if (p.diagnosis.scan.firstBytesBad == 0 && CheckRecordBytes(p, record) != 0)
+                           p.diagnosis.scan.firstBytesBad = index + 1;
                          if (const uint32_t damage = CheckRecord(p, record)) {
                            if (p.diagnosis.firstBadRecord == 0) p.diagnosis.firstBadRecord = index + 1;
                            collected |= damage;

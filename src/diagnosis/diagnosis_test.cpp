@@ -47,7 +47,8 @@ TEST(Diagnosis, SoundTable) {
 }
 
 TEST(Diagnosis, RecordCountZero) {
-  Diagnosed d(Goods().RecordCount(0).NoEofMark().Build());
+  // (Records stored behind a count of 0 are records past the count.)
+  Diagnosed d(Goods(0).RecordCount(0).NoEofMark().Build());
   EXPECT_EQ(d.Report()[1], " No records checked since record count in header is zero.");
   EXPECT_FALSE(d.t.p.Damage(NoEofMark));
 }
@@ -57,11 +58,11 @@ TEST(Diagnosis, CountLargerThanTheDataIsReset) {
   Diagnosed d(table, DiskClean | DiskChecked, {kKeyEnter});
   EXPECT_EQ(d.Report(), (Lines{" Data area in file smaller than expected, or record count indicated by header",
                                "   is too large for file size.",
-                               // record 6 is the end mark and the zeros behind the file's end
+                               // record 6 is the end mark and the zeros behind the file's end: NULs
+                               // pad text, but a number of NULs is no number
                                " File contains extraneous end of file markers.", " File contains record damage.",
                                " 5 records match header pattern out of expected 8",
                                " Data stored in record field do not match header definition for field.",
-                               " Record(s) contain binary (less than hex 20) data.",
                                " Decimal point out of position (or missing) in numeric field.",
                                " Recommended repair:  Reset record count.", " No header errors detected.", " ",
                                " Press Enter to execute repair or ESC to cancel."}));
@@ -296,12 +297,17 @@ TEST(Diagnosis, ReportTakesTheFirstBadRecordFromThePassAsAWalkFindsIt) {
     EXPECT_TRUE(scan.fresh) << c.what;
     const uint32_t flags = t.p.DamageFlags;
     const uint16_t position = t.p.diagnosis.errorPosition;
-    const uint32_t fromPass = FindFirstBadRecord(t.p, &scan);
-    const auto seen = std::make_tuple(t.p.DamageFlags, t.p.diagnosis.errorPosition, t.p.view.position);
-    t.p.DamageFlags = flags;
-    t.p.diagnosis.errorPosition = position;
-    EXPECT_EQ(fromPass, FindFirstBadRecord(t.p)) << c.what;
-    EXPECT_EQ(seen, std::make_tuple(t.p.DamageFlags, t.p.diagnosis.errorPosition, t.p.view.position)) << c.what;
+    for (const bool byBytes : {false, true}) {
+      const uint32_t fromPass = FindFirstBadRecord(t.p, byBytes, &scan);
+      const auto seen = std::make_tuple(t.p.DamageFlags, t.p.diagnosis.errorPosition, t.p.view.position);
+      t.p.DamageFlags = flags;
+      t.p.diagnosis.errorPosition = position;
+      EXPECT_EQ(fromPass, FindFirstBadRecord(t.p, byBytes)) << c.what << (byBytes ? ", by bytes" : "");
+      EXPECT_EQ(seen, std::make_tuple(t.p.DamageFlags, t.p.diagnosis.errorPosition, t.p.view.position))
+          << c.what << (byBytes ? ", by bytes" : "");
+      t.p.DamageFlags = flags;
+      t.p.diagnosis.errorPosition = position;
+    }
   }
 }
 

@@ -8,7 +8,6 @@ namespace vornhelm {
 
 namespace {
 
-constexpr size_t kLanguageDriverAt = 29 - 12;  // within the reserved bytes
 constexpr uint8_t kNullFlagsType = '0';
 
 // Width a type must have, 0 when any width from 1 up is allowed.
@@ -86,27 +85,6 @@ uint32_t TestScannedFieldCount(uint32_t fields, const DialectLimits& limits, boo
 bool IsDateOfZeros(const DbfHeader& h) { return h.year == 0 && h.month == 0 && h.day == 0; }
 
 bool IsOddTerminator(uint8_t byte) { return byte == 0x0A || byte == 0x00; }
-
-bool NamesInCodePage(const DbfHeader& h) { return h.reserved[kLanguageDriverAt] != 0; }
-
-bool IsUtf8Name(const FieldDescriptor& d) {
-  size_t end = 0;
-  while (end < 11 && d.bytes[end] != 0) ++end;
-  bool multiByte = false;
-  for (size_t i = 0; i < end;) {
-    const uint8_t lead = d.bytes[i];
-    const size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
-                                           : (lead & 0xF8) == 0xF0 ? 4 : 0;
-    if (length == 0 || (length == 2 && lead < 0xC2)) return false;
-    if (lead < 0x80 && lead < 0x20) return false;
-    if (i + length > end) return i >= 10 && multiByte;  // cut at the name's end
-    for (size_t k = 1; k < length; ++k)
-      if ((d.bytes[i + k] & 0xC0) != 0x80) return false;
-    multiByte |= length > 1;
-    i += length;
-  }
-  return multiByte;
-}
 
 bool IsMemoType(uint8_t type, TableDialect dialect) {
   if (type == 'M' || type == 'G') return true;

@@ -30,14 +30,6 @@ bool IsDateOfZeros(const DbfHeader& header);
 // A header terminator other than 0x0D that some writers use (0x0A, 0x00).
 bool IsOddTerminator(uint8_t byte);
 
-// True when a name byte above 0x7E is a letter of the table's code page
-// rather than damage: the table names a code page (language driver byte).
-bool NamesInCodePage(const DbfHeader& header);
-
-// True when the name bytes (up to 0x00, at most 10) hold a multi-byte UTF-8
-// sequence and nothing that is not UTF-8: a name written in UTF-8.
-bool IsUtf8Name(const FieldDescriptor& descriptor);
-
 // True when a type letter's field holds a memo pointer in this dialect.
 bool IsMemoType(uint8_t type, TableDialect dialect);
 

@@ -148,11 +148,15 @@ TEST(DialectHeaderTests, OddButValidHeadersAreNotedNotDamaged) {
       {"year byte 255", TableBuilder(plain).Date(255, 1, 1).Build(), 0, nullptr},
       {"UTF-8 field name", TableBuilder().Field("\xC3\xA4NDERUNG", 'C', 3).Row({"abc"}).Build(), 0,
        &TableNotes::codePageNames},
-      {"UTF-8 cut by the name's end", TableBuilder().Field("ABCDEFGHI\xC3", 'C', 3).Build(), BadFieldName, nullptr},
-      // The language driver byte names a code page: its letters are letters.
+      {"UTF-8 cut by the name's end", TableBuilder().Field("ABCDEFGHI\xC3", 'C', 3).Build(), 0,
+       &TableNotes::codePageNames},
+      // Letters of a code page are letters, named by the driver byte or not.
       {"cp850 name, driver 0x02", SetByte(TableBuilder().Field("A\x8E", 'C', 3).Build(), 29, 0x02), 0,
        &TableNotes::codePageNames},
-      {"cp850 name, no driver", TableBuilder().Field("A\x8E", 'C', 3).Build(), BadFieldName, nullptr},
+      {"cp850 name, no driver", TableBuilder().Field("A\x8E", 'C', 3).Build(), 0, &TableNotes::codePageNames},
+      {"UTF-16 name with its byte-order mark", TableBuilder().Field("\xFF\xFEi", 'N', 10).Build(), 0,
+       &TableNotes::codePageNames},
+      {"control byte in a name, no driver", TableBuilder().Field("A\x01", 'C', 3).Build(), BadFieldName, nullptr},
       {"control byte in a name, driver 0x02", SetByte(TableBuilder().Field("A\x01\x8E", 'C', 3).Build(), 29, 0x02),
        BadFieldName, nullptr},
       {"dBASE II colon in a name",

@@ -72,7 +72,8 @@ TEST(HeaderTests, FindTheirFaultsInOrder) {
       {"record length 4002 under Clipper", [] { return Plain().RecordLength(4002).RecordCount(0).Build(); },
        kOptClipper, 0},
       {"space and digit in a name", [] { return TableBuilder().Field("A B1", 'C', 3).Build(); }, 0, 0},
-      {"0x8E in a name", [] { return TableBuilder().Field("A\x8E", 'C', 3).Build(); }, 0, BadFieldName},
+      // A letter of some code page; a language switch judges by its own set.
+      {"0x8E in a name", [] { return TableBuilder().Field("A\x8E", 'C', 3).Build(); }, 0, 0},
       {"0x8E in a name, German", [] { return TableBuilder().Field("A\x8E", 'C', 3).Build(); }, kOptGerman, 0},
       {"0x8E in a name, French", [] { return TableBuilder().Field("A\x8E", 'C', 3).Build(); }, kOptFrench, 0},
       {"0x8E in a name, Spanish", [] { return TableBuilder().Field("A\x8E", 'C', 3).Build(); }, kOptSpanish,

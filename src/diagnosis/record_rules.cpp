@@ -4,9 +4,10 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "program/flags.h"
+#include "diagnosis/field_value.h"
 #include "diagnosis/record_rules_binary.h"
 #include "dos/dos_path.h"
+#include "program/flags.h"
 
 namespace vornhelm {
 
@@ -50,9 +51,22 @@ bool IsDbaseLock(const FieldDescriptor& d) {
 }
 
 // The character table of a rule set, and the quick range that is a subset of it.
-ClassTable CharacterTable(uint32_t options, RuleSet set, Range& quick) {
+ClassTable CharacterTable(uint32_t options, RuleSet set, const TextRules& text, Range& quick) {
   const uint8_t limit = PlainLimit(options);
   quick = {0x20, limit};
+  if (text.mode != TextMode::kClassic) {
+    // Tabs and line breaks are text too (a multi-line address).
+    ClassTable table = MakeTable(
+        kByteCharData, [](int b) { return (b >= 0x20 && b <= 0x7F) || b == '\t' || b == '\n' || b == '\r'; });
+    table[0] = kByteNul;
+    bool allLetters = true;
+    for (int b = 0x80; b <= 0xFF; ++b) {
+      table[b] = text.letters[b - 0x80] ? kByteLegal : kByteHighText;
+      allLetters &= text.letters[b - 0x80];
+    }
+    if (allLetters) quick = {0x20, 0xFF};
+    return table;
+  }
   if (set != RuleSet::kSlice && (options & kOptAllCharacters)) {
     quick = {0x01, 0xFF};
     return MakeTable(kByteCharData, [](int b) { return b != 0; });
@@ -71,6 +85,10 @@ ClassTable CharacterTable(uint32_t options, RuleSet set, Range& quick) {
   return table;
 }
 
+// The options that choose a fixed character set keep the classic rules.
+constexpr uint32_t kCharacterSetOptions =
+    kOptLanguages | kOptAllCharacters | kOptAllGraphics | kOptIVersion | kOptTroGraphics;
+
 // Indexes of the tables every compiled rule set holds.
 enum TableIndex { kCharacter, kNumeric, kPoint, kDigits, kLogical, kTableCount };
 
@@ -87,13 +105,14 @@ QuickByte QuickFor(Range range, uint8_t extra1, uint8_t extra2) {
 const ClassTable& CharacterClasses(const RecordRules& rules) { return rules.tables[kCharacter]; }
 
 RecordRules CompileRecordRules(const FieldTable& table, int fieldCount, uint32_t recordLength,
-                               uint32_t options, RuleSet set) {
+                               uint32_t options, RuleSet set, const TextRules& text) {
   RecordRules rules;
   rules.set = set;
+  if (set != RuleSet::kSlice && !(options & kCharacterSetOptions)) rules.text = text;
   rules.recordLength = recordLength;
   rules.tables.resize(kTableCount);
   Range charQuick{};
-  rules.tables[kCharacter] = CharacterTable(options, set, charQuick);
+  rules.tables[kCharacter] = CharacterTable(options, set, rules.text, charQuick);
   rules.tables[kNumeric] =
       MakeTable(kByteFieldData, [](int b) { return IsDigit(b) || b == ' ' || b == '-'; });
   const bool starAtPoint = set == RuleSet::kSlice && (options & kOptAsterisk);
@@ -127,6 +146,7 @@ RecordRules CompileRecordRules(const FieldTable& table, int fieldCount, uint32_t
     rule.offset = offset;
     rule.width = d->Width(clipper);
     rule.type = d->Type();
+    rule.decimals = d->Decimals();
     offset += rule.width;
     // Binary fields of today's dialects hold any byte: no table tests them.
     if (IsBinaryField(table.dialect, *d)) {
@@ -135,6 +155,7 @@ RecordRules CompileRecordRules(const FieldTable& table, int fieldCount, uint32_t
         const bool untested = set != RuleSet::kSlice &&
                               ((options & kOptTroGraphics) || ((options & kOptDbase4) && IsDbaseLock(*d)));
         if (!untested) rule.body = kCharacter;
+        rule.readWhole = rules.text.mode != TextMode::kClassic;
         break;
       }
       case 'N':
@@ -145,10 +166,14 @@ RecordRules CompileRecordRules(const FieldTable& table, int fieldCount, uint32_t
           rule.pointIndex = rule.width - d->Decimals() - 1u;
         }
         rule.asteriskWhole = set == RuleSet::kFull && (options & kOptAsterisk);
+        rule.readWhole = set != RuleSet::kSlice;
         break;
       case 'D':
       case 'M':
-      case 'G': rule.body = kDigits; break;
+      case 'G':
+        rule.body = kDigits;
+        rule.readWhole = set != RuleSet::kSlice;
+        break;
       case 'L':
         rule.body = kLogical;
         rule.firstByteOnly = true;
@@ -230,8 +255,26 @@ bool QuickRecordPass(const RecordRules& rules, const uint8_t* record) {
   return true;
 }
 
+namespace {
+
+// Text that passes as a whole: NULs only as padding at the end, and bytes
+// above 0x7F only as valid UTF-8 (the table's own letters pass byte by byte).
+bool TextPasses(std::span<const uint8_t> field, uint8_t classes, uint32_t& oddities) {
+  if (classes & ~(kByteHighText | kByteNul)) return false;
+  size_t end = field.size();
+  if (classes & kByteNul) {
+    while (end > 0 && field[end - 1] == 0) --end;
+    for (size_t k = 0; k < end; ++k)
+      if (field[k] == 0) return false;
+    if (end < field.size()) oddities |= kOddNulPadded;
+  }
+  return !(classes & kByteHighText) || IsValidUtf8(field.first(end));
+}
+
+}  // namespace
+
 WalkResult WalkFields(const RecordRules& rules, std::span<const uint8_t> bytes, uint32_t baseOffset,
-                      uint32_t from, uint32_t to, bool stopAtFirst) {
+                      uint32_t from, uint32_t to, bool stopAtFirst, bool readWhole) {
   WalkResult result;
   const uint32_t length = rules.recordLength;
   // Bytes past the record (or past what the caller holds) count as 0x00.
@@ -252,7 +295,15 @@ WalkResult WalkFields(const RecordRules& rules, std::span<const uint8_t> bytes, 
     const uint32_t k0 = from > first ? from - first : 0;
     uint32_t k1 = std::min(f.width - 1, to - first);
     if (f.firstByteOnly) k1 = 0;
+    // A field read whole must lie whole in the range and in what the caller
+    // holds. Text that the record's end cuts short is read as far as it goes,
+    // as readers do when the record is shorter than its fields.
+    const uint32_t held = f.offset < length ? std::min(f.width, length - f.offset) : 0;
+    const bool whole = readWhole && f.readWhole && k0 == 0 && k1 == f.width - 1 && f.offset >= baseOffset &&
+                       (held == f.width || f.body == kCharacter) && f.offset - baseOffset + held <= bytes.size();
     const bool stars = f.asteriskWhole && byteAt(f.offset) == '*';
+    uint8_t classes = 0;
+    uint32_t firstBad = 0;
     for (uint32_t k = k0; k <= k1; ++k) {
       const uint8_t b = byteAt(f.offset + k);
       uint8_t c;
@@ -260,20 +311,38 @@ WalkResult WalkFields(const RecordRules& rules, std::span<const uint8_t> bytes, 
       else if (f.point != kNoTable && k == f.pointIndex) c = rules.tables[f.point][b];
       else c = rules.tables[f.body][b];
       if (c == kByteLegal) continue;
-      result.classes |= c;
-      if (result.firstBad == 0) result.firstBad = first + k;
-      if (stopAtFirst) return result;
+      classes |= c;
+      if (firstBad == 0) firstBad = first + k;
+      if (stopAtFirst && !whole) break;
     }
+    if (classes == 0) continue;
+    if (whole) {
+      const std::span<const uint8_t> field = bytes.subspan(f.offset - baseOffset, held);
+      if (f.body == kCharacter) {
+        if (TextPasses(field, classes, result.oddities)) continue;
+      } else {
+        const FieldReading reading = ReadField(f.type, f.decimals, field);
+        if (reading.Readable()) {
+          result.oddities |= reading.oddities;
+          continue;
+        }
+      }
+    }
+    result.classes |= classes;
+    if (result.firstBad == 0) result.firstBad = firstBad;
+    if (stopAtFirst) return result;
   }
   return result;
 }
 
 const RecordRules& RecordRulesCache::Get(const FieldTable& table, int fieldCount, uint32_t recordLength,
-                                         uint32_t optionFlags, uint32_t generation, RuleSet set) {
+                                         uint32_t optionFlags, uint32_t generation, RuleSet set,
+                                         const TextRules& text, uint32_t textGeneration) {
   Entry& e = entries_[static_cast<size_t>(set)];
   if (!e.built || e.fieldCount != fieldCount || e.recordLength != recordLength ||
-      e.optionFlags != optionFlags || e.generation != generation) {
-    e.rules = CompileRecordRules(table, fieldCount, recordLength, optionFlags, set);
+      e.optionFlags != optionFlags || e.generation != generation || e.textGeneration != textGeneration) {
+    e.rules = CompileRecordRules(table, fieldCount, recordLength, optionFlags, set, text);
+    e.textGeneration = textGeneration;
     e.built = true;
     e.fieldCount = fieldCount;
     e.recordLength = recordLength;

@@ -19,6 +19,28 @@ inline constexpr uint8_t kByteLegal = 0;
 inline constexpr uint8_t kByteFieldData = 1;     // BadFieldData
 inline constexpr uint8_t kByteCharData = 2;      // BadCharData
 inline constexpr uint8_t kByteDecimalPoint = 4;  // BadDecimalPoint
+// Text bytes a field may still prove legal as a whole (both BadCharData
+// when it does not): a byte above 0x7F that is no declared letter, and NUL.
+inline constexpr uint8_t kByteHighText = 8;
+inline constexpr uint8_t kByteNul = 16;
+
+// How character fields are judged. kClassic: the fixed character sets the
+// options choose (any character-set option keeps them). kDeclared: the table
+// names its code page; its letters pass. kInferred: no code page is named;
+// bytes above 0x7F pass as valid UTF-8 or as letters the table's records use
+// throughout. Outside kClassic, NUL padding at the end of a field passes,
+// and so do tabs and line breaks. A declared page's other bytes above 0x7F
+// are judged as in kInferred.
+enum class TextMode : uint8_t { kClassic, kDeclared, kInferred };
+
+struct TextRules {
+  TextMode mode = TextMode::kClassic;
+  std::array<bool, 128> letters{};  // bytes 0x80..0xFF that pass as letters
+  // The writer marks live records with 0x00, not a space: no record has a
+  // space flag, and those with 0x00 hold data.
+  bool nulLiveFlags = false;
+  bool operator==(const TextRules&) const = default;
+};
 
 // The four record tests differ in a few rules.
 enum class RuleSet { kFull, kValid, kSlice };
@@ -37,10 +59,15 @@ struct FieldRule {
   bool asteriskWhole = false;         // "*" first: the whole field must be "*"
   bool corrupt = false;               // a type letter outside the known ones
   uint8_t type = 0;                   // the descriptor's type letter
+  uint8_t decimals = 0;
+  // A field with a foreign byte is read as a reader would read it (numbers,
+  // dates, block numbers) or as text (character fields) before it counts as bad.
+  bool readWhole = false;
 };
 
 struct RecordRules {
   RuleSet set = RuleSet::kFull;
+  TextRules text;
   uint32_t recordLength = 0;
   std::vector<FieldRule> fields;
   std::vector<ClassTable> tables;  // storage the rules point into
@@ -58,8 +85,10 @@ struct RecordRules {
 const ClassTable& CharacterClasses(const RecordRules& rules);
 
 // Compiles the rules of `set` for fields 1..fieldCount of `table`.
+// `text` applies to the full and the valid rules; the slice test of cluster
+// pieces keeps the classic rules, as it sees parts of fields.
 RecordRules CompileRecordRules(const FieldTable& table, int fieldCount, uint32_t recordLength,
-                               uint32_t optionFlags, RuleSet set);
+                               uint32_t optionFlags, RuleSet set, const TextRules& text = {});
 
 // True when every byte of the record passes the quick pass (the deletion flag
 // may be a space, "*" or 0x1A). `record` holds recordLength bytes.
@@ -69,27 +98,31 @@ bool QuickRecordPass(const RecordRules& rules, const uint8_t* record);
 struct WalkResult {
   uint32_t classes = 0;        // ByteClass bits seen
   uint32_t firstBad = 0;       // 1-based position of the first illegal byte, 0 when none
+  uint32_t oddities = 0;       // what readers accept in the fields found sound (field_value.h)
   const FieldRule* corrupt = nullptr;  // the field with an unknown type, if reached
 };
 
 // Walks fields over positions [from, to] (1-based, inclusive). `bytes` holds
 // the record from offset `baseOffset` on; bytes past the record length, or
 // past what `bytes` holds, count as 0x00. Stops at the first illegal byte when
-// `stopAtFirst`. The deletion flag is not part of the walk.
+// `stopAtFirst`. The deletion flag is not part of the walk. Without
+// `readWhole` every field is judged by its byte classes alone.
 WalkResult WalkFields(const RecordRules& rules, std::span<const uint8_t> bytes, uint32_t baseOffset,
-                      uint32_t from, uint32_t to, bool stopAtFirst);
+                      uint32_t from, uint32_t to, bool stopAtFirst, bool readWhole = true);
 
 // Compiled rules kept with the program, rebuilt when their inputs change.
 class RecordRulesCache {
  public:
   const RecordRules& Get(const FieldTable& table, int fieldCount, uint32_t recordLength,
-                         uint32_t optionFlags, uint32_t generation, RuleSet set);
+                         uint32_t optionFlags, uint32_t generation, RuleSet set, const TextRules& text = {},
+                         uint32_t textGeneration = 0);
 
  private:
   struct Entry {
     bool built = false;
     int fieldCount = 0;
     uint32_t recordLength = 0, optionFlags = 0, generation = 0;
+    uint32_t textGeneration = 0;
     RecordRules rules;
   };
   std::array<Entry, 3> entries_;

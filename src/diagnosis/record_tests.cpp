@@ -4,6 +4,7 @@
 
 #include "program/program.h"
 #include "diagnosis/record_rules.h"
+#include "diagnosis/table_text.h"
 
 namespace vornhelm {
 
@@ -14,27 +15,50 @@ constexpr uint32_t kWholeRecord = std::numeric_limits<uint32_t>::max();
 
 const RecordRules& Rules(Program& p, RuleSet set) {
   const DataFile& f = p.file;
+  const TextRules& text = TableTextRules(p);  // first: it may find the rules anew
   return p.rules.Get(f.fields, f.fieldCount, f.workingHeader.recordLength, p.OptionFlags,
-                     f.fieldGeneration, set);
+                     f.fieldGeneration, set, text, p.diagnosis.text.generation);
+}
+
+// Walks the whole record. Bytes above 0x7F that may be the letters of a table
+// that names no code page send the walk round once more, after the table's
+// text was profiled.
+WalkResult WalkRecord(Program& p, RuleSet set, const uint8_t* record, bool stopAtFirst) {
+  const RecordRules* rules = &Rules(p, set);
+  WalkResult walk = WalkFields(*rules, {record, rules->recordLength}, 0, 1, kWholeRecord, stopAtFirst);
+  if ((walk.classes & kByteHighText) && !p.diagnosis.text.profiled) {
+    ProfileTableText(p);
+    rules = &Rules(p, set);
+    walk = WalkFields(*rules, {record, rules->recordLength}, 0, 1, kWholeRecord, stopAtFirst);
+  }
+  p.diagnosis.valueOddities |= walk.oddities;
+  return walk;
 }
 
 uint32_t DamageOf(uint32_t classes) {
   uint32_t damage = 0;
   if (classes & kByteFieldData) damage |= BadFieldData;
-  if (classes & kByteCharData) damage |= BadCharData;
+  if (classes & (kByteCharData | kByteHighText | kByteNul)) damage |= BadCharData;
   if (classes & kByteDecimalPoint) damage |= BadDecimalPoint;
   return damage;
 }
 
 bool DeleteFlagLegal(uint8_t flag) { return flag == ' ' || flag == '*' || flag == kEofMark; }
 
+// 0x00 marks a live record where the table's writer uses it so; whether it
+// does is learnt from the whole table once, at the first such flag. A record
+// of nothing but 0x00 stays damage: that is what a lost block reads as.
+bool NulLiveFlag(Program& p, const uint8_t* record) {
+  if (record[0] != 0) return false;
+  if (!p.diagnosis.text.profiled) ProfileTableText(p);
+  return Rules(p, RuleSet::kFull).text.nulLiveFlags && HoldsData(record, p.file.workingHeader.recordLength);
+}
+
+bool FlagLegal(Program& p, const uint8_t* record) { return DeleteFlagLegal(record[0]) || NulLiveFlag(p, record); }
+
 void HeaderCorrupt(Program& p, const char* text) {
   p.ui.MessageBox(text);
   p.ClearState(HeaderValid);
-}
-
-std::span<const uint8_t> WholeRecord(const RecordRules& rules, const uint8_t* record) {
-  return {record, rules.recordLength};
 }
 
 }  // namespace
@@ -50,10 +74,10 @@ uint32_t CheckRecord(Program& p, const uint8_t* record) {
     const uint8_t flag = record[0];
     if (flag == '*') p.DamageFlags |= DeletedSeen;
     else if (flag == kEofMark) p.DamageFlags |= EofInRecords;
-    else if (flag != ' ') p.DamageFlags |= BadDeleteFlag;
+    else if (flag != ' ' && !NulLiveFlag(p, record)) p.DamageFlags |= BadDeleteFlag;
   }
   if (rules.quickUsable && QuickRecordPass(rules, record)) return p.DamageFlags & RecordDamageMask;
-  const WalkResult walk = WalkFields(rules, WholeRecord(rules, record), 0, 1, kWholeRecord, false);
+  const WalkResult walk = WalkRecord(p, RuleSet::kFull, record, false);
   p.DamageFlags |= DamageOf(walk.classes);
   if (walk.corrupt) {
     HeaderCorrupt(p, "ERROR: Header is corrupt.");
@@ -63,12 +87,24 @@ uint32_t CheckRecord(Program& p, const uint8_t* record) {
   return p.DamageFlags & RecordDamageMask;
 }
 
+uint32_t CheckRecordBytes(Program& p, const uint8_t* record) {
+  if (!p.State(HeaderValid)) return 0;
+  const RecordRules& rules = Rules(p, RuleSet::kFull);
+  uint32_t damage = rules.recordLength > 0 && !FlagLegal(p, record) ? BadDeleteFlag : 0;
+  if (rules.quickUsable && QuickRecordPass(rules, record)) return damage;
+  const WalkResult walk =
+      WalkFields(rules, {record, rules.recordLength}, 0, 1, kWholeRecord, false, /*readWhole=*/false);
+  damage |= DamageOf(walk.classes);
+  if (walk.corrupt) damage |= BadFieldType;
+  return damage;
+}
+
 int IsRecordValid(Program& p, const uint8_t* record) {
   if (!p.State(HeaderValid)) return 0;
   const RecordRules& rules = Rules(p, RuleSet::kValid);
-  if (rules.recordLength > 0 && !DeleteFlagLegal(record[0])) return 1;
+  if (rules.recordLength > 0 && !FlagLegal(p, record)) return 1;
   if (rules.quickUsable && QuickRecordPass(rules, record)) return 0;
-  const WalkResult walk = WalkFields(rules, WholeRecord(rules, record), 0, 1, kWholeRecord, true);
+  const WalkResult walk = WalkRecord(p, RuleSet::kValid, record, true);
   if (walk.corrupt) {
     HeaderCorrupt(p, "ERROR: header is corrupt");
     p.DamageFlags |= BadFieldType;
@@ -79,8 +115,8 @@ int IsRecordValid(Program& p, const uint8_t* record) {
 
 uint32_t FindBadBytePosition(Program& p, const uint8_t* record) {
   const RecordRules& rules = Rules(p, RuleSet::kFull);
-  if (rules.recordLength > 0 && !DeleteFlagLegal(record[0])) return 1;
-  const WalkResult walk = WalkFields(rules, WholeRecord(rules, record), 0, 1, kWholeRecord, true);
+  if (rules.recordLength > 0 && !FlagLegal(p, record)) return 1;
+  const WalkResult walk = WalkRecord(p, RuleSet::kFull, record, true);
   if (walk.corrupt) {
     HeaderCorrupt(p, "ERROR: header is corrupt");
     return walk.corrupt->offset + 1;

@@ -10,6 +10,11 @@ struct RecordRules;
 // The full test: classifies the damage of one record (record length bytes
 // from its deletion flag) into DamageFlags and returns the record damage bits.
 uint32_t CheckRecord(Program& p, const uint8_t* record);
+// CheckRecord's byte rules without reading any field as readers would: the
+// damage bits, DamageFlags untouched. Finding where good data stops and
+// matching clusters need it, as the zeros past a cut file's end read as NUL
+// padding and would pass as sound.
+uint32_t CheckRecordBytes(Program& p, const uint8_t* record);
 // 1 for a bad record, 0 for a good one, stopping at the first fault.
 int IsRecordValid(Program& p, const uint8_t* record);
 // 0 when every byte is legal, else the 1-based position of the first bad byte.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "diagnosis/field_value.h"
 #include "testing/table_builder.h"
 #include "testing/test_program.h"
 
@@ -46,33 +47,44 @@ TEST_F(RecordTests, NumericFieldWithDecimals) {
     uint32_t damage;
   } cases[] = {
       {"   12.50", 0},
-      {"  12.500", BadDecimalPoint | BadFieldData},  // a digit at the point, a point elsewhere
       {"  -12.50", 0},
-      {"12.50   ", BadFieldData},  // the space at the point position passes
-      {"  +12.50", BadFieldData},
+      // Misplaced points, signs and exponents that readers read pass.
+      {"  12.500", 0},
+      {"12.50   ", 0},
+      {"  +12.50", 0},
+      {" 1.25E+1", 0},
       {"  12a.50", BadFieldData},
       {"  12a450", BadFieldData | BadDecimalPoint},
+      {"  12.5.0", BadFieldData | BadDecimalPoint},  // no reader reads two points
+      {"  1 2.50", 0},  // no reader reads it, but every byte stands where the field allows it
   };
   for (const auto& c : cases) EXPECT_EQ(Check(std::string(" ") + c.field), c.damage) << c.field;
 }
 
-TEST_F(RecordTests, NumericFieldWithoutDecimalsRefusesAnyPoint) {
+TEST_F(RecordTests, NumericFieldWithoutDecimalsTakesAFractionReadersRead) {
   Use(TableBuilder().Field("N", 'N', 5));
-  EXPECT_EQ(Check("  1.5 "), BadFieldData);
+  EXPECT_EQ(Check("  1.5 "), 0u);
+  EXPECT_EQ(t.p.diagnosis.valueOddities, kOddPointInInteger);
   EXPECT_EQ(Check("   -15"), 0u);
+  EXPECT_EQ(Check("  1.5."), BadFieldData);
 }
 
 TEST_F(RecordTests, AsteriskOption) {
   Use(Numeric82(), kOptAsterisk);
   EXPECT_EQ(Check(" ********"), 0u);
-  EXPECT_EQ(Check(" ***12.50"), BadFieldData);
-  EXPECT_EQ(Valid(" ********"), 1);  // no asterisk rule in the yes/no test
+  EXPECT_EQ(Check(" **1*2.50"), BadFieldData);  // no reader reads an asterisk inside the number
+  EXPECT_EQ(Valid(" ********"), 0);  // no asterisk rule in the yes/no test, but readers read an overflow
   TestProgram plain;
   plain.Put("T.DBF", Numeric82().RecordCount(0).Build());
   ASSERT_EQ(plain.Open("T.DBF"), 0);
   const std::string stars = " ********";
-  EXPECT_EQ(CheckRecord(plain.p, reinterpret_cast<const uint8_t*>(stars.data())),
-            BadFieldData | BadDecimalPoint);
+  // Readers read a field of asterisks as an overflow, no value, and the
+  // number between asterisks at its ends: no damage without the option either.
+  EXPECT_EQ(CheckRecord(plain.p, reinterpret_cast<const uint8_t*>(stars.data())), 0u);
+  const std::string partly = " ***12.50";
+  EXPECT_EQ(CheckRecord(plain.p, reinterpret_cast<const uint8_t*>(partly.data())), 0u);
+  const std::string inside = " **1*2.50";
+  EXPECT_EQ(CheckRecord(plain.p, reinterpret_cast<const uint8_t*>(inside.data())), BadFieldData);
 }
 
 TEST_F(RecordTests, DateLogicalAndMemoFields) {
@@ -212,6 +224,133 @@ TEST_F(RecordTests, FieldsPastTheRecordLengthMeetZeros) {
   Use(TableBuilder().Field("C", 'C', 2).Field("N", 'N', 2).RecordLength(3));
   EXPECT_EQ(Check(" ab"), BadFieldData);
   EXPECT_EQ(BadAt(" ab"), 4u);
+}
+
+}  // namespace
+}  // namespace vornhelm
+
+namespace vornhelm {
+namespace {
+
+TEST_F(RecordTests, NulPaddedAndBlankValuesReadersRead) {
+  Use(TableBuilder().Field("N", 'N', 6).Field("D", 'D', 8).Field("C", 'C', 4));
+  const std::string nul(1, '\0');
+  EXPECT_EQ(Check(" 12" + std::string(4, '\0') + "        " + "ab" + nul + nul), 0u);
+  EXPECT_EQ(t.p.diagnosis.valueOddities, kOddNulPadded | kOddLayout);
+  EXPECT_EQ(Check(" " + nul + nul + "  12" + "20240229" + "abcd"), BadFieldData);  // NULs before a number
+  EXPECT_EQ(Check(" " + std::string(6, '\0') + "20240229" + "abcd"), BadFieldData);  // a field of NULs
+  EXPECT_EQ(Check("     12" "2024022x" "abcd"), BadFieldData);   // a date no reader reads
+  EXPECT_EQ(Check("     12" "20240229" "a" + nul + "cd"), BadCharData);  // NUL inside text
+  EXPECT_EQ(BadAt("     12" "20240229" "a" + nul + "cd"), 17u);
+}
+
+// Zeros past a cut file's end read as NUL padding; the byte test, which
+// finds where good data stops, still counts them, and a lost decimal point.
+TEST_F(RecordTests, ByteTestCountsWhatReadersWouldStillRead) {
+  Use(TableBuilder().Field("C", 'C', 4).Field("N", 'N', 6, 2));
+  auto bytes = [&](const std::string& record) {
+    return CheckRecordBytes(t.p, reinterpret_cast<const uint8_t*>(record.data()));
+  };
+  const std::string padded = std::string(" ab") + '\0' + '\0' + "  1.25";
+  EXPECT_EQ(Check(padded), 0u);
+  EXPECT_EQ(bytes(padded), BadCharData);
+  EXPECT_EQ(Check(" abcd  1525"), 0u);
+  EXPECT_EQ(bytes(" abcd  1525"), BadDecimalPoint);
+  EXPECT_EQ(bytes(" abcd  1.25"), 0u);
+  EXPECT_EQ(bytes("#abcd  1.25"), BadDeleteFlag);
+  EXPECT_EQ(bytes(" abcd  1x25"), BadDecimalPoint);
+}
+
+// Text of tables that name their code page, and of tables that do not.
+struct TextCase {
+  const char* what;
+  uint8_t languageDriver;
+  uint32_t options;
+  std::vector<std::string> names;  // one record each
+  uint32_t damage;                 // of the worst record
+};
+
+TEST(RecordTextRules, CodePagesAndTheTableItself) {
+  std::vector<std::string> ascii(30, "Smith   ");
+  auto with = [&](std::vector<std::string> v, const std::string& odd) {
+    v[7] = odd;
+    return v;
+  };
+  const TextCase cases[] = {
+      {"cp1252 letters pass", 0x03, 0, {"M\xfcller  ", "Ren\xe9    "}, 0},
+      {"a byte cp1252 does not define, in one record of many", 0x03, 0, with(ascii, "M\x81ller  "), BadCharData},
+      {"... in a table that uses it throughout (cp850 text)", 0x03, 0, {"M\x81ller  "}, 0},
+      {"tabs and line breaks are text", 0, 0, {"a\tb\r\nc  "}, 0},
+      {"control bytes stay damage", 0x03, 0, {"M\xfc\x01ler  "}, BadCharData},
+      {"cp866 letters", 0x26, 0, {"\x8f\xe0\xa8\xa2\xa5\xe2  "}, 0},
+      {"UTF-8 without a declaration", 0, 0, with(ascii, "M\xc3\xbcller "), 0},
+      {"cut UTF-8 in a table of plain text", 0, 0, with(ascii, "M\xc3ller  "), BadCharData},
+      {"one record with a letter the rest never use", 0, 0, with(ascii, "M\xfcller  "), BadCharData},
+      {"the same letter in several records", 0, 0, {"M\xfcller  ", "Smith   ", "K\xfchn    ", "Lee     "}, 0},
+      {"a table that writes such letters throughout", 0, 0, {"\xc1\xe8\xed\xe1    ", "\xd3\xf0\xe1\xf2    "}, 0},
+      {"NUL padding at the end of text", 0, 0, {std::string("ab\0\0\0\0\0\0", 8)}, 0},
+      {"a language switch keeps its set", 0x03, kOptGerman, {"M\x81ller  "}, 0},
+      {"... and refuses what is not in it", 0x03, kOptGerman, {"M\xfcller  "}, BadCharData},
+  };
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestProgram t;
+    t.p.OptionFlags = c.options;
+    TableBuilder b;
+    b.Field("NAME", 'C', 8);
+    for (const std::string& name : c.names) b.Record(" " + name);
+    std::vector<uint8_t> table = b.Build();
+    table[29] = c.languageDriver;
+    t.Put("T.DBF", table);
+    ASSERT_EQ(t.Open("T.DBF"), 0);
+    uint32_t damage = 0;
+    for (const std::string& name : c.names) {
+      const std::string record = " " + name;
+      damage |= CheckRecord(t.p, reinterpret_cast<const uint8_t*>(record.data()));
+    }
+    EXPECT_EQ(damage, c.damage);
+  }
+}
+
+// Some writers mark live records with 0x00: the table as a whole tells.
+TEST(RecordTextRules, NulDeletionFlagsWhereTheWriterUsesThem) {
+  const std::string nul(1, '\0');
+  const struct {
+    const char* what;
+    std::vector<std::string> records;
+    bool badFlag;
+    bool nulFlags;  // the table's writer uses them
+  } cases[] = {
+      {"every record flagged 0x00", {nul + "ab12", nul + "cd34", "*ef56"}, false, true},
+      {"one record flagged 0x00 among spaces", {" ab12", nul + "cd34", " ef56"}, true, false},
+      {"a record of nothing but 0x00", {nul + "ab12", std::string(5, '\0'), nul + "ef56"}, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestProgram t;
+    TableBuilder b;
+    b.Field("NAME", 'C', 2).Field("QTY", 'N', 2);
+    for (const std::string& record : c.records) b.Record(record);
+    t.Put("T.DBF", b.Build());
+    ASSERT_EQ(t.Open("T.DBF"), 0);
+    uint32_t damage = 0;
+    for (const std::string& record : c.records)
+      damage |= CheckRecord(t.p, reinterpret_cast<const uint8_t*>(record.data()));
+    EXPECT_EQ(damage & BadDeleteFlag, c.badFlag ? BadDeleteFlag : 0u);
+    if (!c.badFlag) EXPECT_EQ(damage, 0u);
+    EXPECT_EQ((t.p.diagnosis.valueOddities & kOddNulFlags) != 0, c.nulFlags);
+  }
+}
+
+TEST(RecordTextRules, ACpgFileBesideTheTableNamesItsCodePage) {
+  TestProgram t;
+  t.Put("T.DBF", TableBuilder().Field("NAME", 'C', 8).Record(" M\xfcller  ").Build());
+  t.Put("T.CPG", Bytes("1252\r\n"));
+  ASSERT_EQ(t.Open("T.DBF"), 0);
+  const std::string letter = " M\xfcller  ", undefined = " M\x81ller  ";
+  EXPECT_EQ(CheckRecord(t.p, reinterpret_cast<const uint8_t*>(letter.data())), 0u);
+  EXPECT_EQ(CheckRecord(t.p, reinterpret_cast<const uint8_t*>(undefined.data())), BadCharData);
+  EXPECT_EQ(t.p.diagnosis.text.codePage, 1252);
 }
 
 }  // namespace

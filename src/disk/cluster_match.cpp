@@ -13,7 +13,7 @@ bool ClusterContinuesRecords(Program& p, std::span<const uint8_t> cluster, uint3
     return false;
   const int64_t rest = rl - phase;  // bytes that complete the cut record
   if (cs - rest > rl) {
-    const uint32_t damage = CheckRecord(p, cluster.data() + rest);
+    const uint32_t damage = CheckRecordBytes(p, cluster.data() + rest);
     if ((damage & ~BadCharData) != 0) return false;
   }
   return true;

@@ -59,7 +59,7 @@ bool PlaceBreak(ExternalRepairRun& run) {
   Program& p = run.p;
   const DbfHeader& h = p.file.workingHeader;
   BreakInput in;
-  in.firstBad = FindFirstBadRecord(p);
+  in.firstBad = FindFirstBadRecord(p, true);
   in.errorPosition = p.diagnosis.errorPosition;
   in.recordLength = h.recordLength;
   in.headerLength = h.headerLength;

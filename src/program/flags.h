@@ -68,9 +68,14 @@ inline constexpr uint32_t BadDecimalPoint = 0x00000800;
 inline constexpr uint32_t NoEofMark = 0x00001000;
 inline constexpr uint32_t BadRecordLength = 0x00002000;
 inline constexpr uint32_t CountTooLarge = 0x00004000;
+// Whole records stored after the header's count: no reader sees them.
+inline constexpr uint32_t CountTooSmall = 0x00008000;
 inline constexpr uint32_t BadUpdateDate = 0x00010000;
 inline constexpr uint32_t MemoFlagMissing = 0x00020000;
 inline constexpr uint32_t EofInRecords = 0x00040000;
+// Bytes after the counted records that are neither whole records nor an end
+// mark with its slack (an append cut short, or junk): no reader sees them.
+inline constexpr uint32_t BytesPastCount = 0x00080000;
 inline constexpr uint32_t NoMemoFile = 0x00400000;
 inline constexpr uint32_t MemoDamaged = 0x00800000;
 inline constexpr uint32_t DiskCrossLink = 0x01000000;

@@ -1,8 +1,12 @@
 #pragma once
-// The automatic fix of one record: every byte its field does not allow
-// becomes a space, a lost decimal point is put back.
+// The automatic fix of one record. It never changes a value a reader reads:
+// a field the record test finds sound (by its bytes or as a reader reads it)
+// keeps its bytes; in text only foreign control bytes become spaces; a number,
+// date or block number no reader can read becomes blank (no value).
+#include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace vornhelm {
 
@@ -19,6 +23,9 @@ int FixCurrentRecord(Program& p);
 // The fix over the bytes of one record: `valid` are IsRecordValid's rules
 // (character fields), `full` CheckRecord's (the other types). False when a
 // field of unknown type was reached; the fields before it are fixed.
-bool FixRecordBytes(const RecordRules& valid, const RecordRules& full, std::span<uint8_t> record);
+// `changed`, when given, receives the indexes (in the rules' field order) of
+// the fields whose bytes changed.
+bool FixRecordBytes(const RecordRules& valid, const RecordRules& full, std::span<uint8_t> record,
+                    std::vector<size_t>* changed = nullptr);
 
 }  // namespace vornhelm

@@ -11,7 +11,8 @@ namespace vornhelm {
 namespace {
 
 // One field of the given type after the deletion flag; the record is fixed
-// in place and must then pass CheckRecord.
+// in place and must then pass CheckRecord unless the fix had to leave a
+// letter the options refuse.
 struct FieldCase {
   const char* what;
   char type;
@@ -19,32 +20,42 @@ struct FieldCase {
   uint32_t options;
   std::string record;  // deletion flag and field
   std::string fixed;
+  bool soundAfter = true;
 };
 
-TEST(FixRecordBytes, EveryOffendingByteBecomesASpace) {
+TEST(FixRecordBytes, NoValueAReaderReadsChanges) {
   const FieldCase cases[] = {
       {"end-of-file mark as deletion flag", 'C', 3, 0, 0, "\x1a" "abc", " abc"},
       {"null deletion flag", 'C', 3, 0, 0, std::string("\0abc", 4), " abc"},
       {"deleted record stays deleted", 'C', 3, 0, 0, "*abc", "*abc"},
       {"control bytes in a character field", 'C', 4, 0, 0, " a\x01" "b\x7f", " a b\x7f"},
-      {"I-version: above z is foreign", 'C', 3, 0, kOptIVersion, " a{z", " a z"},
+      {"a tab stays, a bell goes", 'C', 4, 0, 0, " a\tb\x07", " a\tb "},
+      {"letters of a code page stay beside a control byte", 'C', 4, 0, 0, " \xfc\x01\xe9" "a", " \xfc \xe9" "a"},
+      {"UTF-8 stays beside a control byte", 'C', 4, 0, 0, " \xc3\xbc\x02" "a", " \xc3\xbc a"},
+      {"I-version: a readable byte above z stays", 'C', 3, 0, kOptIVersion, " a{\x01", " a{ ", false},
       {"all graphics keeps box characters", 'C', 2, 0, kOptAllGraphics, " \xb3\x07", " \xb3 "},
-      {"a language set overrules all graphics", 'C', 3, 0, kOptAllGraphics | kOptGerman, " \xe1\xb3x", " \xe1 x"},
+      // (the full test, unlike the fix's, takes all graphics beside a language)
+      {"a language set refuses a box character, the fix keeps it", 'C', 3, 0, kOptAllGraphics | kOptGerman,
+       " \xe1\xb3x", " \xe1\xb3x"},
       {"all characters: only nulls go", 'C', 3, 0, kOptAllCharacters, std::string(" \x01\0\xff", 4), " \x01 \xff"},
       {"TRO graphics leaves the field alone", 'C', 2, 0, kOptTroGraphics, std::string(" \0\x01", 3),
        std::string(" \0\x01", 3)},
-      {"lost decimal point", 'N', 7, 2, 0, "   12x50", "   12.50"},
-      {"point replaced by a digit", 'N', 7, 2, 0, " 1234567", " 1234.67"},
-      {"point in the wrong place: the digit there gives way", 'N', 7, 2, 0, " 12.50  ", " 12 5.  "},
-      {"nulls in an empty numeric field stay blank, without a lone point", 'N', 7, 2, 0,
-       std::string(" \0\0\0\0\0\0\0", 8), "        "},
-      {"nulls in front of a number", 'N', 6, 0, 0, std::string(" \0\0 -12", 7), "    -12"},
+      {"an unreadable number becomes blank, not another number", 'N', 7, 2, 0, "   12x50", "        "},
+      {"a number without its point is read as it is", 'N', 7, 2, 0, " 1234567", " 1234567"},
+      {"a left-justified number stays", 'N', 7, 2, 0, " 12.50  ", " 12.50  "},
+      {"an exponent stays", 'N', 8, 2, 0, "  1.5E+03", "  1.5E+03"},
+      {"a plus sign stays", 'N', 6, 0, 0, "    +12", "    +12"},
+      {"a NUL over a digit leaves nothing readable", 'N', 5, 2, 0, std::string(" 3\0.50", 6), "      "},
+      {"NULs filling a numeric field become blank", 'N', 7, 2, 0, std::string(" \0\0\0\0\0\0\0", 8), "        "},
+      {"NULs in front of a number become spaces", 'N', 6, 0, 0, std::string(" \0\0 -12", 7), "    -12"},
+      {"NULs behind a left-justified number stay", 'N', 6, 0, 0, std::string(" 1234\0\0", 7),
+       std::string(" 1234\0\0", 7)},
       {"asterisks only are kept", 'N', 4, 0, kOptAsterisk, " ****", " ****"},
-      {"asterisks then digits blank the field", 'N', 4, 0, kOptAsterisk, " **12", "     "},
-      {"an asterisk without the option", 'F', 4, 0, 0, " **12", "   12"},
+      {"asterisks around digits are read as the digits, and stay", 'N', 4, 0, kOptAsterisk, " **12", " **12"},
+      {"asterisks inside digits blank the field", 'F', 4, 0, 0, " 1*12", "     "},
       {"letters in a date blank the date", 'D', 8, 0, 0, " 2024AB12", "         "},
       {"a sound date stays", 'D', 8, 0, 0, " 20240229", " 20240229"},
-      {"memo pointer", 'M', 4, 0, 0, " 1a2\x01", " 1 2 "},
+      {"a block number with a foreign byte is blanked", 'M', 4, 0, 0, " 1a2\x01", "     "},
       {"logical", 'L', 1, 0, 0, " x", "  "},
       {"logical lower case", 'L', 1, 0, 0, " t", " t"},
   };
@@ -59,7 +70,7 @@ TEST(FixRecordBytes, EveryOffendingByteBecomesASpace) {
     std::vector<uint8_t> record(c.record.begin(), c.record.end());
     ASSERT_TRUE(FixRecordBytes(RecordTestRules(t.p, RuleSet::kValid), RecordTestRules(t.p, RuleSet::kFull), record));
     EXPECT_EQ(std::string(record.begin(), record.end()), c.fixed);
-    EXPECT_EQ(CheckRecord(t.p, record.data()), 0u);
+    EXPECT_EQ(CheckRecord(t.p, record.data()) == 0, c.soundAfter);
   }
 }
 
@@ -92,10 +103,12 @@ TEST(FixCurrentRecord, FixesTheRecordUnderTheViewAndNothingElse) {
   EXPECT_TRUE(g.t.p.State(BufferDirty));
   EXPECT_EQ(g.t.p.DamageFlags & (RecordDamageMask | EofInRecords), 0u);
   EXPECT_TRUE(g.t.p.Damage(DataAreaShort));
+  EXPECT_EQ(g.t.ui.log.back(), "status: Fix changed: PRICE BORN");
   ViewWriteBack(g.t.p, true);
 
+  // The price no reader can read any more and the date become blank.
   std::vector<uint8_t> expected = g.before;
-  std::fill(expected.begin() + static_cast<long>(g.Start(2) + 14), expected.begin() + static_cast<long>(g.Start(2) + 22), ' ');
+  std::fill(expected.begin() + static_cast<long>(g.Start(2) + 7), expected.begin() + static_cast<long>(g.Start(2) + 22), ' ');
   const std::vector<uint8_t> after = g.t.FileBytes("T.DBF");
   ASSERT_EQ(after.size(), expected.size());
   for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i], expected[i]) << "offset " << i;

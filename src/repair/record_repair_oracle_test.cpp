@@ -299,7 +299,8 @@ TEST_F(RecordRepairOracle, BadBytesInFieldsFixedRecordByRecord) {
     ASSERT_TRUE(decimal);
     const size_t point = l.Start(11) + decimal->offset + decimal->width - decimal->decimals - 1;
     ASSERT_EQ(damaged[point], '.');
-    damaged[point] = 0;
+    damaged[point] = 0;  // no reader reads the number any more, so the fix blanks it
+    emptied.insert(10);
     damaged[l.Start(15)] = 0;
     ASSERT_NE(CheckMode(Untouched(s)).find(" No errors detected"), std::string::npos);
 
@@ -309,9 +310,11 @@ TEST_F(RecordRepairOracle, BadBytesInFieldsFixedRecordByRecord) {
         for (uint32_t bad; (bad = FindFirstBadRecord(run.p)) != 0 && fixed < 10; ++fixed) FixCurrentRecord(run.p);
         ViewWriteBack(run.p, true);
       });
-      EXPECT_EQ(fixed, emptied.size() + 2);
+      EXPECT_EQ(fixed, emptied.size() + 1);
       EXPECT_NE(CheckMode(repaired).find(" No errors detected"), std::string::npos) << CheckMode(repaired);
       const Bytes after = ReadBytes(repaired);
+      const auto blanked = after.begin() + static_cast<long>(l.Start(11) + decimal->offset);
+      EXPECT_TRUE(std::all_of(blanked, blanked + decimal->width, [](uint8_t b) { return b == ' '; }));
       for (uint32_t r = 1; r <= kRecords; ++r)
         if (r != 3 && r != 7 && r != 11 && r != 15) {
           EXPECT_TRUE(std::equal(after.begin() + l.Start(r), after.begin() + l.Start(r + 1), s.bytes.begin() + l.Start(r)))

@@ -85,7 +85,8 @@ TEST(RecordRepairScreen, OpensAtTheBadRecordAndFixesIt) {
   EXPECT_NE(o.At(0).find("Record 3 "), std::string::npos) << o.At(0);
   EXPECT_NE(o.At(0).find("error"), std::string::npos);
   EXPECT_EQ(o.f.p().RepairCode, 0);
-  expected[Start(3) + 1 + 6 + 4] = ' ';  // "  12x" -> "  12 "
+  // "  12x" no reader reads: blank, no value, rather than 12.
+  std::fill(expected.begin() + static_cast<long>(Start(3) + 1 + 6), expected.begin() + static_cast<long>(Start(3) + 1 + 6 + 5), ' ');
   EXPECT_EQ(o.Saved(), expected);
 }
 

@@ -1,0 +1,129 @@
+#include "diagnosis/table_text.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "diagnosis/code_page.h"
+#include "diagnosis/field_value.h"
+#include "dos/dos_path.h"
+#include "program/program.h"
+
+namespace vornhelm {
+
+namespace {
+
+constexpr size_t kLanguageDriverIndex = 29 - 12;  // header byte 29 within the reserved bytes
+constexpr size_t kCpgTextMax = 64;
+constexpr size_t kProfileChunk = 64u << 10;
+
+// The code page a .cpg file beside the table names, or 0.
+int CpgCodePage(Program& p) {
+  const std::string name = p.shell.inputFileName;
+  const size_t dot = name.find_last_of('.');
+  if (name.empty() || dot == std::string::npos) return 0;
+  DosHandle h = 0;
+  if (p.dos.Open(p.shell.workingDirectory + name.substr(0, dot) + ".CPG", OpenMode::kRead, h) != kDosOk) return 0;
+  std::vector<uint8_t> text(kCpgTextMax);
+  uint32_t got = 0;
+  const int read = p.dos.Read(h, text, got);
+  p.dos.Close(h);
+  if (read != kDosOk) return 0;
+  return CodePageOfCpgText(std::string(text.begin(), text.begin() + got));
+}
+
+void Resolve(Program& p) {
+  TextState& t = p.diagnosis.text;
+  t.resolved = true;
+  t.resolvedFor = p.file.fieldGeneration;
+  t.profiled = false;
+  t.inferred = false;
+  t.rules = {};
+  ++t.generation;
+  p.diagnosis.valueOddities = 0;
+  t.codePage = t.userCodePage;
+  t.source = static_cast<uint8_t>(CodePageSource::kSwitch);
+  if (t.codePage == 0) {
+    t.codePage = CodePageOfLanguageDriver(p.file.workingHeader.reserved[kLanguageDriverIndex]);
+    t.source = static_cast<uint8_t>(CodePageSource::kLanguageDriver);
+  }
+  if (t.codePage == 0) {
+    t.codePage = CpgCodePage(p);
+    t.source = static_cast<uint8_t>(CodePageSource::kCpgFile);
+  }
+  if (t.codePage == 0) {
+    t.inferred = true;
+    t.source = static_cast<uint8_t>(CodePageSource::kText);
+    t.rules.mode = TextMode::kInferred;
+    return;
+  }
+  t.rules.mode = TextMode::kDeclared;
+  t.rules.letters = CodePageLetters(t.codePage);
+}
+
+}  // namespace
+
+const TextRules& TableTextRules(Program& p) {
+  TextState& t = p.diagnosis.text;
+  if (!t.resolved || t.resolvedFor != p.file.fieldGeneration) Resolve(p);
+  return t.rules;
+}
+
+void ProfileTableText(Program& p) {
+  TextState& t = p.diagnosis.text;
+  if (t.profiled || t.rules.mode == TextMode::kClassic) return;
+  t.profiled = true;
+  const DbfHeader& h = p.file.workingHeader;
+  const TextRules& textRules = TableTextRules(p);
+  const RecordRules& rules = p.rules.Get(p.file.fields, p.file.fieldCount, h.recordLength, p.OptionFlags,
+                                         p.file.fieldGeneration, RuleSet::kFull, textRules, t.generation);
+  std::vector<const FieldRule*> text;
+  for (const FieldRule& f : rules.fields)
+    if (f.body != kNoTable && f.type == 'C' && f.offset + f.width <= h.recordLength) text.push_back(&f);
+  if (h.recordLength == 0) return;
+
+  const DosHandle handle = p.file.workHandle;
+  uint32_t saved = 0, at = 0;
+  if (p.dos.Seek(handle, 0, SeekFrom::kCurrent, saved) != kDosOk) return;
+  std::vector<uint32_t> users(128, 0);
+  uint32_t records = 0, withHigh = 0, spaceFlags = 0, nulFlagsWithData = 0;
+  const uint32_t perChunk = std::max<uint32_t>(1, static_cast<uint32_t>(kProfileChunk / h.recordLength));
+  std::vector<uint8_t> chunk(size_t{perChunk} * h.recordLength);
+  p.dos.Seek(handle, h.headerLength, SeekFrom::kStart, at);
+  while (records < h.recordCount) {
+    const uint32_t want = std::min(perChunk, h.recordCount - records);
+    uint32_t got = 0;
+    if (p.dos.Read(handle, std::span(chunk).first(size_t{want} * h.recordLength), got) != kDosOk) break;
+    const uint32_t whole = got / h.recordLength;
+    for (uint32_t r = 0; r < whole; ++r) {
+      const uint8_t* record = chunk.data() + size_t{r} * h.recordLength;
+      spaceFlags += record[0] == ' ';
+      nulFlagsWithData += record[0] == 0 && HoldsData(record, h.recordLength);
+      std::array<bool, 128> seen{};
+      bool any = false;
+      for (const FieldRule* f : text)
+        for (uint32_t k = 0; k < f->width; ++k) {
+          const uint8_t b = record[f->offset + k];
+          if (b >= 0x80) seen[b - 0x80] = any = true;
+        }
+      for (size_t b = 0; b < seen.size(); ++b) users[b] += seen[b];
+      withHigh += any;
+    }
+    records += whole;
+    if (whole < want) break;
+  }
+  p.dos.Seek(handle, saved, SeekFrom::kStart, at);
+  const bool writesHighBytes = uint64_t{withHigh} * 10 >= records;
+  // A declared page keeps its letters; the table's own use adds to them.
+  for (size_t b = 0; b < users.size(); ++b)
+    t.rules.letters[b] = t.rules.letters[b] || users[b] >= 2 || (users[b] > 0 && writesHighBytes);
+  t.rules.nulLiveFlags = spaceFlags == 0 && nulFlagsWithData > 0;
+  if (t.rules.nulLiveFlags) p.diagnosis.valueOddities |= kOddNulFlags;
+  ++t.generation;
+}
+
+bool HoldsData(const uint8_t* record, uint32_t length) {
+  return std::any_of(record + 1, record + length, [](uint8_t b) { return b != 0; });
+}
+
+}  // namespace vornhelm
