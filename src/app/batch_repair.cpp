@@ -67,6 +67,7 @@ class BatchRun {
     return dos_.FindFirst(path, find, found) == kDosOk;
   }
   bool CheckArguments();
+  bool MakeOutputDirectory();
   void Expand(const std::vector<std::string>& arguments);
   void RepairTable(const Table& table);
   Refusal RefusalAt(const std::string& target);
@@ -94,12 +95,24 @@ bool BatchRun::CheckArguments() {
   if (!options_.inPlace) {
     FindState find;
     FoundFile found;
-    if (dos_.FindFirst(outputDirectory_ + "*.*", find, found) == kDosPathNotFound) {
-      Error("--output-dir=" + options_.outputDirectory + ": no such directory");
-      return false;
-    }
+    if (dos_.FindFirst(outputDirectory_ + "*.*", find, found) == kDosPathNotFound) return MakeOutputDirectory();
   }
   return true;
+}
+
+// A missing output directory is made, but only one level of it: a parent
+// that is missing too is more likely a typing slip than a wish.
+bool BatchRun::MakeOutputDirectory() {
+  const std::string option = "--output-dir=" + options_.outputDirectory;
+  switch (const int r = dos_.MakeDirectory(outputDirectory_.substr(0, outputDirectory_.size() - 1))) {
+    case kDosOk:
+      Error(option + ": directory created");
+      return true;
+    case kDosFileExists: Error(option + ": not a directory"); return false;
+    case kDosPathNotFound:
+    case kDosFileNotFound: Error(option + ": no such directory, nor its parent"); return false;
+    default: Error(option + ": no such directory, and it cannot be made (" + OpenFailureReason(r) + ")"); return false;
+  }
 }
 
 // Every name and pattern becomes its tables, before anything is written, so

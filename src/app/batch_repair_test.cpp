@@ -229,7 +229,9 @@ TEST(BatchRepair, BadArgumentsAndMissingFiles) {
   const Case cases[] = {
       {"neither output directory nor in place", {"T.DBF"}, {}, "vornhelm: --repair needs --output-dir=DIR or --in-place\n"},
       {"both", {"T.DBF"}, both, "vornhelm: --repair takes --output-dir=DIR or --in-place, not both\n"},
-      {"no such directory", {"T.DBF"}, ToDirectory("NOWHERE"), "vornhelm: --output-dir=NOWHERE: no such directory\n"},
+      {"no such directory, nor its parent", {"T.DBF"}, ToDirectory("NO\\WHERE"),
+       "vornhelm: --output-dir=NO\\WHERE: no such directory, nor its parent\n"},
+      {"a file where the directory should be", {"T.DBF"}, ToDirectory("T.DBF"), "vornhelm: --output-dir=T.DBF: not a directory\n"},
       {"no files", {"-c"}, ToDirectory("OUT"), "vornhelm: --repair: no files given (see --help)\n"},
       {"a name that matches nothing", {"T.DBF", "X*.DBF"}, ToDirectory("OUT"), "vornhelm: X*.DBF: no such file\n"},
   };

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/header_tables.h"
+#include "testing/memo_builder.h"
 #include "testing/shell_fixture.h"
 #include "testing/table_builder.h"
 
@@ -48,6 +50,7 @@ Screen FreshMainScreen(ShellFixture& ran) {
   p.file.fileKind = q.file.fileKind;
   p.file.memoFields = q.file.memoFields;
   fresh.kit().SelectPalette(6);  // as every main-menu command does
+  fresh.run->panel().SetLastRepair(ran.run->panel().LastRepair());
   if (ran.run->panel().Shown()) fresh.run->panel().Refresh(p);
   Menu menu = *fresh.kit().LoadMenu("MAIN");
   fresh.run->EnableMenuItems(menu);
@@ -90,6 +93,7 @@ TEST(CleanScreen, AfterEachWindowClosesTheScreenIsAFreshDrawOfWhatStaysOpen) {
     std::function<void(ScriptedTerminal&)> keys;
     const char* screenOfItsOwn = nullptr;
     bool checkDisk = false;  // the diagnosis first tries the disk (refused on this drive)
+    std::function<void(ShellFixture&)> files = [](ShellFixture& f) { f.Put("T.DBF", Table()); };
   } steps[] = {
       {"nothing but the table opened", [](ScriptedTerminal&) {}},
       {"byte editor, left with Esc",
@@ -98,8 +102,9 @@ TEST(CleanScreen, AfterEachWindowClosesTheScreenIsAFreshDrawOfWhatStaysOpen) {
       {"binary editor, left with Esc",
        [&](ScriptedTerminal& t) { t.Key(AltKey('E')).Key('i').Key(kKeyEscape).Key(kKeyEscape).Key(up); },
        "TAB switches"},
+      // The menu waits on the bar after a diagnosis: no pull-down over the panel.
       {"diagnosis report, closed with Enter",
-       [&](ScriptedTerminal& t) { t.Key(AltKey('D')).Key('d').Key(kKeyEnter).Key(kKeyEscape).Key(up); },
+       [&](ScriptedTerminal& t) { t.Key(AltKey('D')).Key('d').Key(kKeyEnter).Key(up); },
        "No repairs necessary"},
       {"diagnosis in a host folder: no disk check, no box; its note gone with the next report",
        [&](ScriptedTerminal& t) {
@@ -116,8 +121,8 @@ TEST(CleanScreen, AfterEachWindowClosesTheScreenIsAFreshDrawOfWhatStaysOpen) {
        [&](ScriptedTerminal& t) { t.Key(AltKey('D')).Key('r').Key(kKeyEnter).Key(kKeyEscape).Key(up); }},
       {"file list, escaped (the table stays closed)",
        [](ScriptedTerminal& t) { t.Key(AltKey('F')).Key('s').Key(kKeyEscape).Key(kKeyEscape); }},
-      {"file list, the table chosen again",
-       [](ScriptedTerminal& t) { t.Key(AltKey('F')).Key('s').Key(kKeyEnter).Key(kKeyEscape); }},
+      {"file list, the table chosen again: no pull-down over the panel",
+       [](ScriptedTerminal& t) { t.Key(AltKey('F')).Key('s').Key(kKeyEnter); }},
       {"About box",
        [&](ScriptedTerminal& t) { t.Key(AltKey('H')).Key('a').Key(kKeyEnter).Key(kKeyEscape).Key(up); }},
       {"help window", [](ScriptedTerminal& t) { t.Key(kKeyF1).Key(kKeyEscape); }},
@@ -135,13 +140,40 @@ TEST(CleanScreen, AfterEachWindowClosesTheScreenIsAFreshDrawOfWhatStaysOpen) {
       {"header repair, escaped at its output file prompt",
        [&](ScriptedTerminal& t) { t.Key(AltKey('R')).Key('h').Key(kKeyEscape).Key(kKeyEscape).Key(up); },
        "Enter the name of the output file for the header repair:"},
+      {"header repair from a donor, to its end",
+       [&](ScriptedTerminal& t) {
+         t.Key(AltKey('R')).Key('h').Type("OUT.DBF").Key(kKeyEnter).Key('y').Type("W.DBF").Key(kKeyEnter);
+         t.Key(kKeyEnter);            // the donor's header read
+         t.Key(kKeyEnter).Key('y');   // the first record placed, the old header's bytes left out
+         t.Key('y').Key(kKeyEnter);   // the count, and the repair done
+         t.Key(up);
+       },
+       "DELETEFLAG", false,
+       [](ShellFixture& f) {
+         std::vector<uint8_t> wrecked = LayoutTable(3);
+         WreckHeader(wrecked);
+         f.Put("T.DBF", wrecked);
+         f.Put("W.DBF", LayoutTable(2, 10));  // the donor, after T.DBF in the list
+       }},
+      {"memo pointer scan, its texts in a box",
+       [&](ScriptedTerminal& t) {
+         t.Key(AltKey('M')).Key('p').Key('y').Key(kKeyEscape).Key(kKeyEscape).Key(up);
+       },
+       "|This routine will analyze the memo field pointers", false,
+       [](ShellFixture& f) {
+         TableBuilder table;
+         table.Version(0x83).Field("NAME", 'C', 4).Field("NOTES", 'M', 10);
+         table.Record(" abcd" + MemoPointerText(1)).Record(" efgh" + MemoPointerText(9));
+         f.Put("T.DBF", table.Build());
+         f.Put("T.DBT", BuildMemoFile(MemoDialect::kDbase3, 512, {"a"}).bytes);
+       }},
       {"external repair refused before a disk diagnosis",
        [&](ScriptedTerminal& t) { t.Key(AltKey('R')).Key('x').Key(kKeyEnter).Key(kKeyEscape).Key(up); },
        "before running external repair", true},
   };
   for (const Step& step : steps) {
     ShellFixture f;
-    f.Put("T.DBF", Table());
+    step.files(f);
     if (!step.checkDisk) f.p().OptionFlags |= kOptNoDiskCheck;
     OpenTable(f.term);
     step.keys(f.term);

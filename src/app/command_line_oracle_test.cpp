@@ -37,6 +37,10 @@ TEST(CommandLine, EachCaseItsOutputAndExitStatus) {
        2},
       {{"-d"}, {" No Files specified!  Usage:"}, {}, {}, 0},
       {{"--bogus"}, {}, {"unknown option --bogus"}, {}, 2},
+      // A missing output directory is made; a missing parent is not.
+      {{"--repair", "--output-dir=NEW", "T.DBF"}, {"T.DBF"}, {"--output-dir=NEW: directory created"}, {}, 0},
+      {{"--repair", "--output-dir=NEW", "T.DBF"}, {"T.DBF"}, {}, {"created"}, 0},
+      {{"--repair", "--output-dir=NO/NEW", "T.DBF"}, {}, {"--output-dir=NO/NEW: no such directory, nor its parent"}, {}, 2},
   };
   for (const Case& c : cases) {
     std::vector<std::string> argv{VORNHELM_EXE};
@@ -50,6 +54,8 @@ TEST(CommandLine, EachCaseItsOutputAndExitStatus) {
     for (const std::string& text : c.absent)
       EXPECT_EQ((r.out + r.err).find(text), std::string::npos) << name << ": " << text << "\n" << r.out << r.err;
   }
+  EXPECT_TRUE(fs::is_directory(dir / "NEW"));
+  EXPECT_FALSE(fs::exists(dir / "NO"));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // file, the quit key leaving without writing, the end of input.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "dbf/data_file_access.h"
 #include "dos/fat_device.h"
 #include "dos/fat_volume.h"
@@ -137,6 +139,48 @@ TEST(Leaving, TheQuitKeyClosesTheFileAsExitDoes) {
   EXPECT_THROW(f.kit().DialogEvent(), ProgramEnd);
   EXPECT_EQ(f.EventsShowing("Write the changes to the input file?"), 1);
   EXPECT_EQ(CountOf(f.Bytes("T.DBF")), 5u);
+}
+
+// Esc on "Write the changes to the input file?" takes back the close that
+// asked it, whichever command closes: the table stays open with its change
+// in memory, and nothing is written.
+TEST(Leaving, EscOnTheHeaderQuestionKeepsTheTableOpen) {
+  struct Case {
+    const char* how;
+    std::function<void(ShellFixture&)> close;
+  } cases[] = {
+      {"File / Exit", [](ShellFixture& f) {
+         f.term.Key('y').Key(kKeyEscape);
+         EXPECT_EQ(f.Command(8), kMenuStay);
+       }},
+      {"the quit key", [](ShellFixture& f) {
+         f.term.Key(kKeyQuit).Key('y').Key(kKeyEscape).Key('z');
+         EXPECT_EQ(f.kit().DialogEvent().key, 'z');  // the run goes on
+       }},
+      {"File / Select input file", [](ShellFixture& f) {
+         f.term.Key(kKeyEscape);
+         EXPECT_EQ(f.Command(10), kMenuStay);
+         EXPECT_EQ(f.EventsShowing("Highlight desired file"), 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    ShellFixture f;
+    const std::vector<uint8_t> table = CountTooLarge();
+    f.Put("T.DBF", table);
+    f.Start();
+    f.p().shell.inputFileName = "T.DBF";
+    f.p().SetState(DiskChecked | DiskClean);
+    ASSERT_EQ(f.Command(12), kMenuStay);
+    f.term.Key(kKeyEnter).Key(kKeyEnter);
+    f.Command(18);  // the count reset in memory
+    ASSERT_TRUE(f.p().State(HeaderDirty)) << c.how;
+    c.close(f);
+    EXPECT_EQ(f.EventsShowing("Write the changes to the input file?"), 1) << c.how;
+    EXPECT_TRUE(f.p().State(InputOpen | HeaderDirty)) << c.how;
+    EXPECT_EQ(f.p().file.workingHeader.recordCount, 5u) << c.how;
+    EXPECT_EQ(f.Bytes("T.DBF"), table) << c.how;
+    EXPECT_EQ(f.term.Remaining(), 0u) << c.how;
+  }
 }
 
 // The input ends (a terminal gone, a script run out) with a changed header

@@ -7,6 +7,9 @@
 #include <functional>
 #include <set>
 
+#include "dos/fat_device.h"
+#include "dos/fat_volume.h"
+#include "testing/fat_image_builder.h"
 #include "testing/header_tables.h"
 #include "testing/shell_fixture.h"
 #include "testing/table_builder.h"
@@ -89,18 +92,29 @@ TEST(HelpWalk, EveryMenuItemHasHelpOfItsOwnAndF1LeavesTheScreenAsItWas) {
 }
 
 // The repair scenarios are run twice, with and without F1 at every
-// question; the files they leave must be the same, and every help must
-// give the question back.
+// question; the files they leave must be the same, every help must be the
+// question's own and give the question back.
+struct Asked {
+  const char* question;  // a text of the question, or of the screen, helped at
+  const char* help;      // the title of the help it shows
+};
 struct Scenario {
   const char* name;
   std::function<void(ShellFixture&)> files;
   std::function<void(Script&)> keys;  // after the table is open
-  std::vector<const char*> questions;  // a text of each question helped at
+  std::vector<Asked> questions;
+  std::function<void(ShellFixture&)> done = [](ShellFixture&) {};  // what the run did
 };
 
 std::vector<uint8_t> CountTooLarge() {
   std::vector<uint8_t> t = TableBuilder().Field("NAME", 'C', 10).Row({"Ann"}).Row({"Bob"}).Build();
   t[4] = 9;  // nine records counted, two there
+  return t;
+}
+
+std::vector<uint8_t> WreckedLayout() {
+  std::vector<uint8_t> t = LayoutTable(3);
+  WreckHeader(t);
   return t;
 }
 
@@ -121,6 +135,24 @@ std::vector<uint8_t> InsertedBytes() {
   const size_t record6 = 32 + 2 * 32 + 1 + 5 * 16;
   t.insert(t.begin() + static_cast<long>(record6), 5, 'X');
   return t;
+}
+
+// Drive A:, a FAT floppy in memory, made current, holding T.DBF whose
+// directory entry gives it one cluster of its two: the disk diagnosis
+// offers external repair.
+void SizeErrorOnDriveA(ShellFixture& f) {
+  testing_fat::FatImage image(testing_fat::Geometry::Floppy144());
+  TableBuilder b;
+  b.Field("NAME", 'C', 10).Field("QTY", 'N', 5);
+  for (int k = 1; k <= 60; ++k) b.Row({"Name" + std::to_string(k), std::to_string(k)});
+  image.AddFile("T.DBF", b.Build());  // 1 058 bytes
+  image.SetFileSize("T.DBF", 300);
+  std::unique_ptr<Drive> drive;
+  std::string error;
+  ASSERT_EQ(MountFatVolume(std::make_unique<MemoryDevice>(image.Bytes()), drive, error), kDosOk) << error;
+  f.dos.Map('A', std::move(drive));
+  ASSERT_EQ(f.dos.SetCurrentDrive('A'), kDosOk);
+  f.p().OptionFlags &= ~kOptNoDiskCheck;  // the disk is what this is about
 }
 
 void RunScenario(ShellFixture& f, const Scenario& c, bool withHelp, std::vector<size_t>& helps) {
@@ -149,21 +181,32 @@ TEST(HelpWalk, AtEveryQuestionOfTheRepairsHelpGivesTheQuestionBack) {
          s.Key(kKeyEscape).Key(AltKey('F')).Key('x').Help().Key(kKeyEnter);  // leave?
          s.Help().Key(kKeyEnter);                             // write the header?
        },
-       {"Press Enter to execute repair or ESC to cancel.", "Record count set to 2.",
-        "Do you really want to leave", "Write the changes to the input file?"}},
+       {{"Press Enter to execute repair or ESC to cancel.", "Recommended repair"},
+        {"Record count set to 2.", "Diagnose file"},
+        {"Do you really want to leave", "Leave VORNHELM?"},
+        {"Write the changes to the input file?", "Write the changed header?"}},
+       [](ShellFixture& f) { EXPECT_EQ(f.Bytes("T.DBF")[4], 2); }},
       {"end-of-file marks removed",
        [](ShellFixture& f) { f.Put("T.DBF", EofInRecords()); },
        [](Script& s) {
          s.Key(AltKey('R')).Key('e').Help().Key('y');  // the records the header counts
          s.Help().Key(kKeyEnter);                      // how many went
        },
-       {"Remove the end-of-file marks from the records the header counts?", "1 EOF's eliminated from file."}},
-      {"a header built, then abandoned",
-       [](ShellFixture& f) {
-         std::vector<uint8_t> t = LayoutTable(3);
-         WreckHeader(t);
-         f.Put("T.DBF", t);
+       {{"Remove the end-of-file marks from the records the header counts?", "Remove the marks from the counted records?"},
+        {"1 EOF's eliminated from file.", "End-of-file mark removal"}},
+       [](ShellFixture& f) { EXPECT_EQ(f.Bytes("T.DBF")[f.Bytes("T.DBF").size() - 1 - 11], ' '); }},
+      {"end-of-file marks removed up to the end of the file",
+       [](ShellFixture& f) { f.Put("T.DBF", EofInRecords()); },
+       [](Script& s) {
+         s.Key(AltKey('R')).Key('e').Help().Key('n');  // not just the counted records
+         s.Help().Key('y');                             // up to the end of the file
+         s.Help().Key(kKeyEnter);
        },
+       {{"Remove the end-of-file marks from the records the header counts?", "Remove the marks from the counted records?"},
+        {"from the current record to the end of the", "Remove the marks up to the end of the file?"},
+        {"EOF's eliminated from file.", "End-of-file mark removal"}}},
+      {"a header built, then abandoned",
+       [](ShellFixture& f) { f.Put("T.DBF", WreckedLayout()); },
        [](Script& s) {
          s.Key(AltKey('R')).Key('h').Help().Type("OUT.DBF").Key(kKeyEnter);  // the output file
          s.Help().Key('n');             // donor or new header?
@@ -171,7 +214,71 @@ TEST(HelpWalk, AtEveryQuestionOfTheRepairsHelpGivesTheQuestionBack) {
          s.Help().Key(kKeyEscape);      // the bar of the construction
          s.Help().Key('y');             // abandon?
        },
-       {"output file", "Take the header from a donor file?", "", "start Field", "Abandon the header being built?"}},
+       {{"output file", "Output file"},
+        {"Take the header from a donor file?", "Donor or new header"},
+        {"", "Choosing the version"},
+        {"start Field", "Building a header"},
+        {"Abandon the header being built?", "Abandon the header being built?"}},
+       [](ShellFixture& f) { EXPECT_EQ(f.Bytes("T.DBF"), WreckedLayout()); }},
+      {"a header from a donor",
+       [](ShellFixture& f) {
+         f.Put("T.DBF", WreckedLayout());
+         f.Put("W.DBF", LayoutTable(2, 10));  // after T.DBF in the file list
+       },
+       [](Script& s) {
+         s.Key(AltKey('R')).Key('h').Help().Type("OUT.DBF").Key(kKeyEnter);  // the output file
+         s.Help().Key('y');                            // donor or new header?
+         s.Help().Type("W.DBF").Key(kKeyEnter);        // the donor's name
+         s.Help().Key(kKeyEnter);                      // the donor's header read
+         s.Help().Key(kKeyEnter);                      // the first record placed
+         s.Help().Key('y');                            // the old header's bytes removed
+         s.Help().Key('y');                            // the count
+         s.Help().Key(kKeyEnter);                      // done
+       },
+       {{"output file", "Output file"},
+        {"Take the header from a donor file?", "Donor or new header"},
+        {"donor", "Donor file name"},
+        {"Header file read, header contains no errors.", "Header read from the donor"},
+        {"arrow keys to slide, CR to end", "Where the first record begins"},
+        {"The bytes to remove lie in front of the first record.", "Re-aligning records"},
+        {"Shall the record count be set to 3", "Set the record count?"},
+        {"Header repair complete", "Header repair complete"}},
+       [](ShellFixture& f) {
+         const std::vector<uint8_t> out = f.Bytes("OUT.DBF");
+         ASSERT_EQ(out.size(), LayoutTable(3).size());
+         EXPECT_EQ(out[4], 3);
+         EXPECT_TRUE(std::equal(out.begin() + kLayoutHeaderLength, out.end(), LayoutTable(3).begin() + kLayoutHeaderLength));
+       }},
+      {"external repair offered by the disk report",
+       SizeErrorOnDriveA,
+       [](Script& s) {
+         s.Key(AltKey('D')).Key('d').Help().Key(kKeyEnter);  // the disk report: Enter runs external repair
+         s.Help().Key('n');                                  // its first question
+       },
+       {{"Press Enter to execute external repair or ESC to cancel.", "The disk report"},
+        {"Was the file cut off at the end of its records?", "Join the data at the end of the records?"}}},
+      {"a file deleted",
+       [](ShellFixture& f) {
+         f.Put("T.DBF", CountTooLarge());
+         f.Put("X.DBF", CountTooLarge());
+       },
+       [](Script& s) {
+         s.Key(AltKey('F')).Key('d').Type("X.DBF").Key(kKeyEnter);
+         s.Help().Key('y');
+       },
+       {{"Confirm to delete", "Delete the file?"}},
+       [](ShellFixture& f) { EXPECT_FALSE(f.Exists("X.DBF")); }},
+      {"an output copy over an existing file",
+       [](ShellFixture& f) {
+         f.Put("T.DBF", CountTooLarge());
+         f.Put("X.DBF", {1, 2, 3});
+       },
+       [](Script& s) {
+         s.Key(AltKey('F')).Key('o').Type("X").Key(kKeyEnter);  // the extension comes with the name
+         s.Help().Key('y');
+       },
+       {{"The file already exists. Overwrite it?", "Overwrite the file?"}},
+       [](ShellFixture& f) { EXPECT_EQ(f.Bytes("X.DBF"), CountTooLarge()); }},
       {"records re-aligned in record repair, then the count",
        [](ShellFixture& f) { f.Put("T.DBF", InsertedBytes()); },
        [](Script& s) {
@@ -180,9 +287,12 @@ TEST(HelpWalk, AtEveryQuestionOfTheRepairsHelpGivesTheQuestionBack) {
          s.Key('a').Help().Key(kKeyEnter);    // the slide after the search
          s.Help().Key('y');                   // remove the bytes?
          s.Key('q').Help().Key('y');          // the count after the re-alignment
-         s.Help().Key(kKeyEnter);
+         s.Help().Key(kKeyEscape);  // back on the menu bar: the panel whole, F1 on the bar's item
        },
-       {"arrow keys to slide, CR to end", "ok to re-align past 5 characters of file?", "record count", ""}},
+       {{"arrow keys to slide, CR to end", "Record repair and the record form"},
+        {"ok to re-align past 5 characters of file?", "Re-aligning records"},
+        {"record count", "Set the record count?"},
+        {"Last repair         Record repair", "The Repair menu"}}},
   };
   for (const Scenario& c : scenarios) {
     SCOPED_TRACE(c.name);
@@ -194,13 +304,16 @@ TEST(HelpWalk, AtEveryQuestionOfTheRepairsHelpGivesTheQuestionBack) {
     ASSERT_EQ(helps.size(), c.questions.size());
     for (size_t n = 0; n < helps.size(); ++n) {
       const size_t at = helps[n];
-      EXPECT_TRUE(Shows(helped, at, c.questions[n])) << c.questions[n] << "\n" << helped.ScreenAt(at);
-      EXPECT_TRUE(Shows(helped, at + 1, "Esc closes")) << c.questions[n] << "\n" << helped.ScreenAt(at + 1);
-      EXPECT_FALSE(Shows(helped, at + 1, "There is no help for this screen.")) << c.questions[n];
-      EXPECT_EQ(helped.ScreenAt(at + 2), helped.ScreenAt(at)) << c.questions[n];
+      const Asked& q = c.questions[n];
+      EXPECT_TRUE(Shows(helped, at, q.question)) << q.question << "\n" << helped.ScreenAt(at);
+      EXPECT_TRUE(Shows(helped, at + 1, "Esc closes")) << q.question << "\n" << helped.ScreenAt(at + 1);
+      EXPECT_TRUE(Shows(helped, at + 1, q.help)) << q.question << ": " << q.help << "\n" << helped.ScreenAt(at + 1);
+      EXPECT_FALSE(Shows(helped, at + 1, "There is no help for this screen.")) << q.question;
+      EXPECT_EQ(helped.ScreenAt(at + 2), helped.ScreenAt(at)) << q.question;
     }
-    for (const char* name : {"T.DBF", "OUT.DBF"}) EXPECT_EQ(helped.Bytes(name), plain.Bytes(name)) << name;
+    for (const char* name : {"T.DBF", "OUT.DBF", "X.DBF"}) EXPECT_EQ(helped.Bytes(name), plain.Bytes(name)) << name;
     EXPECT_EQ(helped.p().StateFlags, plain.p().StateFlags);
+    c.done(helped);
   }
 }
 

@@ -54,6 +54,7 @@ class InfoPanel {
   // Clears the panel's area; its contents stay for the next redraw.
   void Blank();
   void SetLastRepair(uint16_t code) { lastRepair_ = code; }
+  uint16_t LastRepair() const { return lastRepair_; }
   bool Shown() const { return window_ >= 0; }
   const Form* form() const { return form_ ? &*form_ : nullptr; }
 

@@ -99,7 +99,9 @@ void Interactive::Diagnose() {
   bool noteHostFolder = false;
   {
     // The reports stand from row 4 down: the panel is hidden rather than
-    // left showing its top rows above them.
+    // left showing its top rows above them. A note on the status row would
+    // come back with the panel, however the repair behind the report went.
+    p_.ui.StatusLine("");
     const Backdrop backdrop(kit_, kScreenBackdropRow);
     noteHostFolder = DiagnoseBelowTheBar();
   }
@@ -170,9 +172,12 @@ int Interactive::MenuAction(MenuCall& call) {
   ClearProgress();
   NoteRepair(before, code == kRunRecommended ? recommended : RepairOfCommand(code));
   // The panel shows the repair just made (Diagnose notes its own).
-  if (RepairOfCommand(code) != 0 || code == kRunRecommended) {
-    if (panel_.Shown()) RefreshPanel();
-  }
+  const bool changedTheTable = RepairOfCommand(code) != 0 || code == kRunRecommended;
+  if (changedTheTable && panel_.Shown()) RefreshPanel();
+  // A table chosen, diagnosed or repaired: the panel that tells about it
+  // shows whole, without the pull-down over it.
+  const bool opened = (code == kSelectInput || code == kReopenInput) && p_.State(InputOpen);
+  call.toBar = changedTheTable || opened || code == kDiagnose;
   return result;
 }
 
@@ -198,7 +203,12 @@ bool HasScreenOfItsOwn(int code) {
 int Interactive::Dispatch(MenuCall& call) {
   const int code = call.code;
   std::optional<Backdrop> backdrop;
-  if (HasScreenOfItsOwn(code)) backdrop.emplace(kit_, kScreenBackdropRow);
+  if (HasScreenOfItsOwn(code)) {
+    // A note on the status row beneath would come back when the screen
+    // closes, as if it were still true.
+    p_.ui.StatusLine("");
+    backdrop.emplace(kit_, kScreenBackdropRow);
+  }
   switch (code) {
     case kExit:
     case kExitToo: {

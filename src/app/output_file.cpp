@@ -123,7 +123,9 @@ int KeepBackExit(Program& p, std::string_view typed, bool* chosen) {
     p.ui.MessageBox("ERROR: Output file cannot be the same as input file.");
     return -1;
   }
-  const std::string path = bare ? p.shell.workingDirectory + text : text;
+  std::string path = bare ? p.shell.workingDirectory + text : text;
+  // As at the prompt: a name without extension is a table's name.
+  if (parts.extension.empty()) path += ".DBF";
   if (NamesInputFile(p, path)) {
     p.ui.MessageBox("ERROR: Output file cannot be the same as input file.");
     return -1;

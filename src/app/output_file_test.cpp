@@ -133,15 +133,26 @@ TEST(FreeSpace, CountedIn32Bits) {
   EXPECT_EQ(FreeBytes(t.p, 'C'), 0xFFFFu * 2048u);
 }
 
-TEST(OutputField, TheTypedNameIsTakenAsItIs) {
+TEST(OutputField, ANameWithoutExtensionIsATablesName) {
+  struct Case {
+    const char* typed;
+    const char* path;
+  } cases[] = {{"copy", "C:\\copy.DBF"}, {"copy.txt", "C:\\copy.txt"}, {"C:\\SUB\\copy", "C:\\SUB\\copy.DBF"}};
+  for (const Case& c : cases) {
+    Chosen t;
+    t.drive->MakeDirectory({"SUB"});
+    t.Open("CUST.DBF");
+    bool chosen = false;
+    EXPECT_EQ(KeepBackExit(t.p, c.typed, &chosen), 1) << c.typed;
+    EXPECT_TRUE(chosen) << c.typed;
+    EXPECT_EQ(t.p.shell.outputPath, c.path);
+    EXPECT_TRUE(t.p.State(OutputCopy | InputOpen)) << c.typed;
+  }
+  // Typed without its extension, the input's own name is still refused.
   Chosen t;
   t.Open("CUST.DBF");
-  bool chosen = false;
-  EXPECT_EQ(KeepBackExit(t.p, "copy", &chosen), 1);  // no extension is added
-  EXPECT_TRUE(chosen);
-  EXPECT_EQ(t.p.shell.outputPath, "C:\\copy");
-  EXPECT_TRUE(t.p.State(OutputCopy | InputOpen));
-  EXPECT_EQ(t.FileBytes("copy"), Table4096());
+  EXPECT_EQ(KeepBackExit(t.p, "CUST"), -1);
+  EXPECT_EQ(t.FileBytes("CUST.DBF"), Table4096());
 }
 
 TEST(OutputField, NamesOfTheInputFileKeepTheFieldActive) {
@@ -183,7 +194,7 @@ TEST(OutputField, ThroughTheFileMenu) {
   f.Put("CUST.DBF", Table4096());
   f.term.Key(kKeyEnter)                       // the notice
       .Key('s').Key(kKeyEnter)                // File / Select input file, the first
-      .Key('o').Type("CUST.DBF").Key(kKeyEnter)  // refused: the field stays
+      .Key(AltKey('F')).Key('o').Type("CUST.DBF").Key(kKeyEnter)  // refused: the field stays
       .Key(' ')                               // closes the message
       .Key(kKeyEscape)
       .Key('o').Type("BACKUP.DBF").Key(kKeyEnter)

@@ -65,13 +65,6 @@ subprocess.run(["ogr2ogr", "-f", "ESRI Shapefile", "in/nul.dbf", "rows.csv", "-o
 for name in os.listdir("in"):
     shutil.copy("in/" + name, "pristine/" + name)
 
-def layout(b):
-    return int.from_bytes(b[8:10], "little"), int.from_bytes(b[10:12], "little")
-
-def damage(name, change):
-    with open("in/" + name, "r+b") as f:
-        b = bytearray(f.read()); change(b); f.seek(0); f.truncate(); f.write(b)
-
 def count_up(b):
     b[4:8] = (int.from_bytes(b[4:8], "little") + 1).to_bytes(4, "little")
 
@@ -284,7 +277,7 @@ class RepairCasesOracle : public ::testing::Test {
       ASSERT_TRUE(IsExecutable(tool)) << tool << " is missing (scripts/setup installs it)";
   }
   CommandResult Script(const char* script) {
-    return RunCommand({kPython.string(), "-c", script, VORNHELM_EXE}, dir.path());
+    return RunCommand({kPython.string(), "-c", WithTableEdits(script), VORNHELM_EXE}, dir.path());
   }
   TempDir dir;
 };

@@ -27,10 +27,10 @@ TEST(ShellOracle, OpensATableAndLeaves) {
   ASSERT_TRUE(tmux.Started());
   std::string failure;
   ASSERT_TRUE(tmux.OpenFirstTable(failure)) << failure;
-  // The File pull-down opens again over the panel's labels: close it.
-  tmux.Keys({"Escape"});
+  // The menu waits on its bar: no pull-down over the panel's labels.
   ASSERT_TRUE(tmux.WaitFor("Input file")) << tmux.Screen();
   const std::string panel = tmux.Screen();
+  EXPECT_EQ(panel.find("Reopen input file"), std::string::npos) << panel;
   EXPECT_NE(panel.find("Input file          CUST.DBF"), std::string::npos) << panel;
   EXPECT_NE(panel.find("Record count        4"), std::string::npos) << panel;
   tmux.Keys({"f"});

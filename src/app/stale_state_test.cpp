@@ -55,7 +55,7 @@ TEST(ChangeDirectory, TypingAfterARefusalStaysInThePrompt) {
   f.Put("T.DBF", TableBuilder().Field("NAME", 'C', 5).Row({"a"}).Build());
   f.term.Key(kKeyEnter)                    // the notice
       .Key('s').Key(kKeyEnter)             // a file is open: Output file would work
-      .Key('c')                            // File / Change directory
+      .Key(AltKey('F')).Key('c')           // File / Change directory
       .Type("nosuchdir").Key(kKeyEnter)    // refused
       .Key(kKeyEnter)                      // the message box
       .Type("nosuchdir").Key(kKeyEnter)    // refused again, in the same prompt

@@ -36,15 +36,6 @@ for name in ("sound.dbf", "count.dbf", "eof.dbf"):
 for name in os.listdir("pristine"):
     shutil.copy("pristine/" + name, "in/" + name)
 
-def damage(name, change):
-    with open("in/" + name, "rb") as f:
-        b = bytearray(f.read())
-    change(b)
-    with open("in/" + name, "wb") as f:
-        f.write(b)
-
-def layout(b):
-    return int.from_bytes(b[8:10], "little"), int.from_bytes(b[10:12], "little")
 
 def count_too_large(b):
     b[4:8] = (int.from_bytes(b[4:8], "little") + 3).to_bytes(4, "little")
@@ -83,7 +74,7 @@ class VisualFoxProOracle : public ::testing::Test {
   void SetUp() override {
     for (const fs::path& tool : {fs::path(VORNHELM_EXE), kPython})
       ASSERT_TRUE(IsExecutable(tool)) << tool << " is missing (scripts/setup installs it)";
-    const CommandResult made = RunCommand({kPython.string(), "-c", kMakeTables}, dir.path());
+    const CommandResult made = RunCommand({kPython.string(), "-c", WithTableEdits(kMakeTables)}, dir.path());
     ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
   }
 

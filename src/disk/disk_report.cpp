@@ -26,7 +26,9 @@ bool ShowDiskReport(Program& p, const std::vector<std::string>& rows) {
   const int window = p.ui.OpenTextWindow(4, 0, 18, 80, rows, true);
   p.ui.ClearBottomRow();
   p.ui.StatusLine("");
+  p.ui.PushHelp(kHelpDiskReport);
   const int key = p.ui.WaitEvent();
+  p.ui.PopHelp();
   p.ui.CloseTextWindow(window);
   return key == kKeyEnter || key == kKeyMousePress;
 }

@@ -7,6 +7,9 @@ namespace vornhelm {
 
 struct Program;
 
+// Help of the report window: what it shows and what Enter and Esc do.
+constexpr int kHelpDiskReport = 0xC08C;
+
 // Window rows from the report lines: one row per line (a line's text up to
 // its line break), then the offer of the repair; or the all-clear text when
 // there are no lines.

@@ -116,6 +116,9 @@ class Dos {
   // named `to` is replaced, so that a reader sees the old file or the new,
   // never neither.
   [[nodiscard]] virtual int Rename(std::string_view from, std::string_view to) = 0;
+  // DOS's make-directory: its parent must exist; kDosFileExists when the
+  // name is taken. A backend that cannot make one refuses.
+  [[nodiscard]] virtual int MakeDirectory(std::string_view /*path*/) { return kDosAccessDenied; }
   // Makes sure every byte written through `handle` has reached the disk
   // (DOS's commit file).
   [[nodiscard]] virtual int Commit(DosHandle handle) = 0;

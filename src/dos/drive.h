@@ -65,6 +65,8 @@ class Drive {
   [[nodiscard]] virtual int Delete(const DrivePath& file) = 0;
   // Renames a file within its directory, replacing a file of the new name.
   [[nodiscard]] virtual int Rename(const DrivePath& from, const DrivePath& to) = 0;
+  // A new, empty directory in an existing one.
+  [[nodiscard]] virtual int CreateDirectory(const DrivePath& /*directory*/) { return kDosAccessDenied; }
   [[nodiscard]] virtual int FreeSpace(DiskFree& free) = 0;
   // An identity that two names of one file share (a host file's device and
   // inode); false when the backend has none, so that names are compared.

@@ -269,6 +269,15 @@ int DriveTable::Rename(std::string_view from, std::string_view to) {
   return NoteResult(drives_[letterFrom].drive->Rename(pathFrom, pathTo));
 }
 
+int DriveTable::MakeDirectory(std::string_view path) {
+  char letter = 0;
+  DrivePath resolved;
+  const int r = Resolve(path, true, letter, resolved);
+  if (r) return r;
+  if (resolved.empty()) return kDosAccessDenied;  // the root
+  return NoteResult(drives_[letter].drive->CreateDirectory(resolved));
+}
+
 int DriveTable::Commit(DosHandle handle) {
   OpenFile* open = Lookup(handle);
   if (!open) return kDosInvalidHandle;

@@ -44,6 +44,7 @@ class DriveTable : public Dos {
   int Close(DosHandle handle) override;
   int Delete(std::string_view path) override;
   int Rename(std::string_view from, std::string_view to) override;
+  int MakeDirectory(std::string_view path) override;
   int Commit(DosHandle handle) override;
   bool SameFile(std::string_view a, std::string_view b) override;
   int FileDate(DosHandle handle, uint16_t& date, uint16_t& time) override;

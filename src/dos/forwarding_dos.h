@@ -34,6 +34,7 @@ class ForwardingDos : public Dos {
   int Close(DosHandle h) override { return inner_.Close(h); }
   int Delete(std::string_view path) override { return inner_.Delete(path); }
   int Rename(std::string_view from, std::string_view to) override { return inner_.Rename(from, to); }
+  int MakeDirectory(std::string_view path) override { return inner_.MakeDirectory(path); }
   int Commit(DosHandle h) override { return inner_.Commit(h); }
   bool SameFile(std::string_view a, std::string_view b) override { return inner_.SameFile(a, b); }
   int FileDate(DosHandle h, uint16_t& date, uint16_t& time) override { return inner_.FileDate(h, date, time); }

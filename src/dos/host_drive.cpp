@@ -297,6 +297,10 @@ int HostDrive::Rename(const DrivePath& from, const DrivePath& to) {
   return kDosOk;
 }
 
+int HostDrive::CreateDirectory(const DrivePath& directory) {
+  return ::mkdir(HostPath(directory).c_str(), 0777) == 0 ? kDosOk : ErrnoToDos(errno);
+}
+
 bool HostDrive::FileIdentity(const DrivePath& file, uint64_t& device, uint64_t& node) {
   // stat() follows links, so a link and its target share one identity.
   struct stat st {};

@@ -19,6 +19,7 @@ class HostDrive : public Drive {
   int Create(const DrivePath& file, std::unique_ptr<DriveFile>& out) override;
   int Delete(const DrivePath& file) override;
   int Rename(const DrivePath& from, const DrivePath& to) override;
+  int CreateDirectory(const DrivePath& directory) override;
   int FreeSpace(DiskFree& free) override;
   bool FileIdentity(const DrivePath& file, uint64_t& device, uint64_t& node) override;
   bool Remote() override { return true; }

@@ -159,6 +159,14 @@ int MemoryDrive::Delete(const DrivePath& file) {
   return kDosOk;
 }
 
+int MemoryDrive::CreateDirectory(const DrivePath& directory) {
+  Node* parent = Parent(directory, false);
+  if (!parent || directory.empty()) return kDosPathNotFound;
+  if (parent->Child(directory.back())) return kDosFileExists;
+  MakeDirectory(directory);
+  return kDosOk;
+}
+
 int MemoryDrive::Rename(const DrivePath& from, const DrivePath& to) {
   Node* parent = Parent(from, false);
   if (!parent || from.empty() || to.empty()) return kDosPathNotFound;

@@ -27,6 +27,7 @@ class MemoryDrive : public Drive {
   int Create(const DrivePath& file, std::unique_ptr<DriveFile>& out) override;
   int Delete(const DrivePath& file) override;
   int Rename(const DrivePath& from, const DrivePath& to) override;
+  int CreateDirectory(const DrivePath& directory) override;
   int FreeSpace(DiskFree& free) override;
   bool Remote() override { return true; }
   int ReadSectors(uint32_t, uint32_t, std::span<uint8_t>) override { return kDosInvalidFunction; }

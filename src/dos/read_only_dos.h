@@ -28,6 +28,7 @@ class ReadOnlyDos : public ForwardingDos {
   }
   int Delete(std::string_view) override { return kDosAccessDenied; }
   int Rename(std::string_view, std::string_view) override { return kDosAccessDenied; }
+  int MakeDirectory(std::string_view) override { return kDosAccessDenied; }
   int AbsoluteWrite(char, uint32_t, uint16_t, std::span<const uint8_t>, bool) override { return kDosWriteProtect; }
   void ConsoleWrite(std::string_view text) override { console_ += text; }
   int MapForRead(DosHandle h, uint32_t offset, uint32_t length, std::unique_ptr<FileMapping>& out) override {

@@ -150,7 +150,7 @@ void RunScan(Program& p, int& window) {
   if (!written) return;
   p.ui.CloseTextWindow(window);
   window = p.ui.OpenTextWindow(kWindowRow, 0, kWindowRows, kWindowColumns, Lines(problems ? kErrorsFound : kNoErrors),
-                               false);
+                               true);
   p.ui.WaitEvent();
 }
 
@@ -208,7 +208,7 @@ void MemoPointerScan(Program& p) {
   }
   {
     RecordScanMode mode(p);
-    int window = p.ui.OpenTextWindow(kWindowRow, 0, kWindowRows, kWindowColumns, Lines(kExplanation), false);
+    int window = p.ui.OpenTextWindow(kWindowRow, 0, kWindowRows, kWindowColumns, Lines(kExplanation), true);
     p.ui.SetUserMessage(kSlotQuestion, "  Proceed?  ");
     if (p.ui.Confirm(kSlotQuestion, kProceedRow, kCentred, 1) == kConfirmYes) RunScan(p, window);
     ViewGoTo(p, p.file.workingHeader.headerLength + 1u);

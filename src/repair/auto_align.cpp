@@ -18,6 +18,7 @@ namespace vornhelm {
 
 namespace {
 
+constexpr std::string_view kBeforeRecordsLine = "The bytes to remove lie in front of the first record.";
 constexpr std::string_view kAborted = "Auto-align aborted, use arrow keys to align.";
 
 // With ByteEditMode the viewer does not show the record form: the record at
@@ -42,7 +43,12 @@ bool ConfirmRealign(Program& p, const AlignBlock& block) {
                 static_cast<long>(block.Length()));
   const uint32_t length = p.file.workingHeader.recordLength;
   const uint32_t whole = length ? block.Length() / length : 0;
-  p.ui.SetUserMessage(kSlotQuestion, OverlapLine(RecordOfPosition(p, block.start), whole) + "\n" + question);
+  // Bytes in front of the first record (a header repair placing its data)
+  // take no record with them.
+  const bool beforeRecords = block.start <= p.file.workingHeader.headerLength;
+  p.ui.SetUserMessage(kSlotQuestion, (beforeRecords ? std::string(kBeforeRecordsLine)
+                                                    : OverlapLine(RecordOfPosition(p, block.start), whole)) +
+                                         "\n" + question);
   p.ui.PushHelp(kHelpRealign);
   const int answer = p.ui.Confirm(kSlotQuestion, kCentred, kCentred, 0);
   p.ui.PopHelp();

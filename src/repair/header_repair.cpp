@@ -118,7 +118,9 @@ uint32_t FindDataStart(Program& p) {
   WorkingFile file(p);
   file.ShowInputInWindow(true);
   ViewGoTo(p, 1);
+  p.ui.PushHelp(kHelpDataStart);
   const int moved = AutoAlign(p);
+  p.ui.PopHelp();
   // After a removal the view stands at the block's start and the data
   // begins the block's length further on; a removal left undone (a block
   // reaching past the view buffer is never taken from the input) leaves the

@@ -21,6 +21,7 @@ constexpr int kHelpDonorName = 0xC014;
 constexpr int kHelpDonorNotOpened = 0xC004;
 constexpr int kHelpDonorRead = 0xC000;
 constexpr int kHelpHeaderRepairDone = 0xC02B;
+constexpr int kHelpDataStart = 0xC095;  // placing the first record under the new header
 
 // The screens that header repair hands the choice of a new header to, passed
 // in so that the repair reaches no screen (screens/header_repair_screens.h

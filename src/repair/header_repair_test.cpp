@@ -36,6 +36,17 @@ class Repair : public ::testing::Test {
   }
   // The re-alignment accepted, the record count reset, the closing message.
   void AcceptTheRest() { Keys({kKeyEnter, 'Y', 'Y', kKeyEnter}); }
+  // Header repair into OUT.DBF from DONOR.DBF, whose header has no errors,
+  // every question answered yes.
+  void RepairFromDonor() {
+    Type("OUT.DBF");
+    f.term.Key('Y');
+    Type("DONOR.DBF");
+    f.term.Key(kKeyEnter);
+    AcceptTheRest();
+    f.Command(kHeaderRepairCommand);
+    EXPECT_EQ(f.term.Remaining(), 0u);
+  }
 
   ShellFixture f;
   std::vector<uint8_t> damaged;
@@ -46,13 +57,7 @@ TEST_F(Repair, FromADonorGivesTheRecordsBack) {
   WreckHeader(table);
   Open(table);
   f.Put("DONOR.DBF", LayoutTable(5, 100));
-  Type("OUT.DBF");
-  f.term.Key('Y');
-  Type("DONOR.DBF");
-  f.term.Key(kKeyEnter);  // the donor header has no errors
-  AcceptTheRest();
-  f.Command(kHeaderRepairCommand);
-  EXPECT_EQ(f.term.Remaining(), 0u);
+  RepairFromDonor();
   EXPECT_EQ(f.EventsShowing(" ok to re-align past 161 characters of file?"), 1);
   EXPECT_EQ(f.Bytes("OUT.DBF"), LayoutTable(50));
   EXPECT_EQ(f.Bytes("T.DBF"), damaged);
@@ -77,13 +82,7 @@ TEST_F(Repair, FromAVisualFoxProDonorKeepsItsLayout) {
   WreckHeader(table);
   Open(table);
   f.Put("DONOR.DBF", visualFoxPro(5, 100));
-  Type("OUT.DBF");
-  f.term.Key('Y');
-  Type("DONOR.DBF");
-  f.term.Key(kKeyEnter);  // the donor header has no errors
-  AcceptTheRest();
-  f.Command(kHeaderRepairCommand);
-  EXPECT_EQ(f.term.Remaining(), 0u);
+  RepairFromDonor();
   EXPECT_EQ(f.Bytes("OUT.DBF"), visualFoxPro(50, 1));
   EXPECT_EQ(f.p().file.layout.dialect, TableDialect::kVisualFoxPro);
 }

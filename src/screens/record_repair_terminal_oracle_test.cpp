@@ -32,7 +32,7 @@ TEST(RecordRepairTerminal, DiagnoseThenRealignWithOneEnter) {
   std::string failure;
   ASSERT_TRUE(tmux.OpenFirstTable(failure)) << failure;
   const std::pair<const char*, std::vector<std::string>> steps[] = {
-      {"Reopen input file", {"Escape", "d"}},                 // the File pull-down; to Diagnose
+      {"Input file", {"d"}},                                  // the panel, the menu on its bar; to Diagnose
       {"Diagnose file", {"d"}},
       {" Recommended repair:  Record repair.", {"Enter"}},
       {"Record 10 ", {"a"}},                                  // repair opens at the first bad record
@@ -46,7 +46,7 @@ TEST(RecordRepairTerminal, DiagnoseThenRealignWithOneEnter) {
     tmux.Keys(keys);
   }
   ASSERT_TRUE(tmux.WaitFor("Shall the record count", false)) << tmux.Screen();
-  tmux.Keys({"Escape", "f"});  // the Diagnose pull-down is open again
+  tmux.Keys({"f"});  // after a repair the menu waits on its bar
   ASSERT_TRUE(tmux.WaitFor("Reopen input file")) << tmux.Screen();
   tmux.Keys({"x"});
   ASSERT_TRUE(tmux.WaitFor("Do you really want to leave VORNHELM?")) << tmux.Screen();

@@ -86,4 +86,19 @@ void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
+std::string WithTableEdits(const char* script) {
+  static constexpr const char* kTableEdits = R"py(
+def layout(b):
+    return int.from_bytes(b[8:10], "little"), int.from_bytes(b[10:12], "little")
+
+def damage(name, change):
+    with open("in/" + name, "rb") as f:
+        b = bytearray(f.read())
+    change(b)
+    with open("in/" + name, "wb") as f:
+        f.write(b)
+)py";
+  return std::string(kTableEdits) + script;
+}
+
 }  // namespace vornhelm

@@ -40,6 +40,11 @@ CommandResult RunCommand(const std::vector<std::string>& argv, const std::filesy
 // that a missing tool fails the test rather than skipping it.
 bool IsExecutable(const std::filesystem::path& path);
 
+// Python scripts that damage tables on purpose share two helpers:
+// layout(b) gives (header length, record length) of table bytes b, and
+// damage(name, change) runs change(bytes) over in/<name> and writes it back.
+std::string WithTableEdits(const char* script);
+
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& path);
 void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 

@@ -28,6 +28,18 @@ int ConfirmBox(Kit& kit, std::string_view question, int row, int column, int def
   const int saved = kit.CurrentWindow();
   const int win = kit.OpenWindow({row, column, height, width, "", true, kRoleNormal});
   if (win < 0) return kAnswerFailed;
+  // F1 explains the question in front of the user, not the operation
+  // around it; an unbound question keeps the operation's help.
+  struct QuestionHelp {
+    Kit& kit;
+    int context;
+    QuestionHelp(Kit& k, int c) : kit(k), context(c) {
+      if (context) kit.PushHelp(context);
+    }
+    ~QuestionHelp() {
+      if (context) kit.PopHelp();
+    }
+  } help{kit, kit.HelpOfQuestion(question)};
   const Window w = *kit.GetWindow(win);
   for (size_t i = 0; i < lines.size(); ++i)
     kit.WriteIn(win, static_cast<int>(i), (w.InnerWidth() - static_cast<int>(lines[i].size())) / 2,

@@ -170,6 +170,7 @@ class Kit {
   int CurrentHelp() const { return helpStack_.empty() ? defaultHelp_ : helpStack_.back(); }
   size_t HelpDepth() const { return helpStack_.size(); }
   const HelpText* HelpFor(int context) const;
+  int HelpOfQuestion(std::string_view question) const { return help_.ContextOfQuestion(question); }
   void ShowHelp();
 
   // --- Lists and the record form -------------------------------------------

@@ -343,6 +343,7 @@ std::optional<Library> Library::Parse(std::string_view text, std::string& error)
 HelpFile HelpFile::Parse(std::string_view text) {
   HelpFile help;
   HelpText* current = nullptr;
+  int currentContext = 0;
   size_t pos = 0;
   while (pos < text.size()) {
     size_t end = text.find('\n', pos);
@@ -359,16 +360,33 @@ HelpFile HelpFile::Parse(std::string_view text) {
         continue;
       }
       current = &help.texts[context];
+      currentContext = context;
       current->title = RestOfLine(line, 2);
       continue;
     }
     if (!current) continue;  // comments and blank lines before the first text
+    if (!line.empty() && line.front() == '#') continue;  // a comment between texts
+    if (line.rfind("@asks ", 0) == 0) {
+      help.questions.emplace_back(std::string(line.substr(6)), currentContext);
+      continue;
+    }
     current->text += std::string(line) + "\n";
   }
   for (auto& [context, entry] : help.texts)
     while (!entry.text.empty() && (entry.text.back() == '\n' || entry.text.back() == ' '))
       entry.text.pop_back();
   return help;
+}
+
+int HelpFile::ContextOfQuestion(std::string_view question) const {
+  int context = 0;
+  size_t longest = 0;
+  for (const auto& [text, bound] : questions)
+    if (text.size() > longest && question.find(text) != std::string_view::npos) {
+      context = bound;
+      longest = text.size();
+    }
+  return context;
 }
 
 std::string LoadLibraryFile(Dos& dos, std::string_view name, std::string_view searchPath) {

@@ -22,11 +22,14 @@
 // The help file holds one text per help context:
 //
 //   @help 0xC018 Title
-//   text lines, up to the next @help line
+//   @asks TEXT      (any number: the questions that hold TEXT)
+//   text lines, up to the next @help line; lines starting with '#' are comments
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "ui/form.h"
 #include "ui/menu.h"
@@ -53,7 +56,12 @@ struct HelpText {
 
 struct HelpFile {
   std::map<int, HelpText> texts;
+  // "@asks TEXT" under a help text: a question holding TEXT is explained by
+  // that text, so that every question has help of its own whoever asks it.
+  std::vector<std::pair<std::string, int>> questions;
   static HelpFile Parse(std::string_view text);
+  // The context of the longest bound text that `question` holds; 0 for none.
+  int ContextOfQuestion(std::string_view question) const;
 };
 
 // The text of the library file `name` ("vornlib", "vornlib.hlp"): a file of

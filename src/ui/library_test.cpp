@@ -116,6 +116,37 @@ TEST(Library, EveryHelpContextHasAText) {
   }
 }
 
+// A question asked with a message of the library, or built by the program
+// around a fixed phrase, finds help of its own; no two share one.
+TEST(Library, EveryQuestionHasHelpOfItsOwn) {
+  const HelpFile help = HelpFile::Parse(*EmbeddedText("vornlib.hlp"));
+  std::vector<std::string> questions;
+  for (const auto& [number, text] : Builtin().messages)
+    if (number != 22 && text.find('?') != std::string::npos) questions.push_back(text);
+  questions.push_back(Builtin().systemMessages.at(3) + " " + Builtin().messages.at(22));
+  // Built by the program with numbers in them.
+  for (const char* built : {" Shall the record count be set to 12 in the file header ?",
+                            " terminate file with EOF after record 12 ?", " Confirm to delete C:\\T.DBF",
+                            "  Proceed?  ", " 7 records recovered. update header and directory",
+                            "Record 6 overlaps the removed bytes\n ok to re-align past 5 characters of file?"})
+    questions.push_back(built);
+  std::map<int, std::string> owners;
+  for (const std::string& q : questions) {
+    const int context = help.ContextOfQuestion(q);
+    ASSERT_NE(context, 0) << q;
+    ASSERT_TRUE(help.texts.count(context)) << q;
+    EXPECT_GT(help.texts.at(context).text.size(), 40u) << q;
+    const auto [it, fresh] = owners.emplace(context, q);
+    EXPECT_TRUE(fresh) << q << " shares help with " << it->second;
+  }
+  // Comments between the texts stay out of them.
+  for (const auto& [context, entry] : help.texts)
+    EXPECT_EQ(entry.text.find("\n#"), std::string::npos) << std::hex << context;
+  // Text that is only part of a bound phrase, or none, keeps the help around it.
+  EXPECT_EQ(help.ContextOfQuestion("Delete it"), 0);
+  EXPECT_EQ(help.ContextOfQuestion("Record count set to 2."), 0);
+}
+
 TEST(Library, EveryFormShowsItsTextsWhole) {
   for (const auto& [name, form] : Builtin().forms) {
     const int width = form.width - 2, height = form.height - 2;  // inside the border

@@ -178,12 +178,16 @@ class MenuRun {
     if (result == kMenuStay && (item.code != 0 || item.form.empty())) result = Call(kMenuChosen, item.code, pull);
     if (help && kit_.HelpDepth() == depth) kit_.PopHelp();
     kit_.DrawStatusBar();
+    if (toBar_) open_ = false;
+    toBar_ = false;
     return result;
   }
 
   int Call(int flags, int code, int pull = -1) {
     MenuCall call{menu_, flags, code, pull};
-    return action_ ? action_(call) : kMenuStay;
+    const int result = action_ ? action_(call) : kMenuStay;
+    toBar_ = toBar_ || call.toBar;
+    return result;
   }
 
   // A bar item was picked: open its pull-down or act.
@@ -285,6 +289,7 @@ class MenuRun {
   bool open_ = false;
   int pullWindow_ = -1;
   int pressed_ = -1;
+  bool toBar_ = false;  // the last action asked for the bar
 };
 
 }  // namespace

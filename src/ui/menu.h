@@ -61,6 +61,9 @@ struct MenuCall {
   int flags;
   int code;
   int pull = -1;  // the bar item's code when the item was chosen from its pull-down
+  // Set by the action: the pull-down the item came from does not open again
+  // over what the action left on the screen; the menu waits on the bar.
+  bool toBar = false;
 };
 using MenuAction = std::function<int(MenuCall&)>;
 
