@@ -36,6 +36,16 @@ FileReader WorkingFile::Reader(Stream stream) const {
   return FileReader(dos_, Handle(stream), size);
 }
 
+int WorkingFile::Map(uint32_t at, uint32_t length, std::unique_ptr<FileMapping>& out, Stream stream) {
+  if (stream == Stream::kWork && (stateFlags_ & BufferDirty)) return kDosInvalidFunction;
+  return dos_.MapForRead(Handle(stream), at, length, out);
+}
+
+uint32_t WorkingFile::SizeNow(Stream stream) {
+  uint32_t size = 0;
+  return dos_.Seek(Handle(stream), 0, SeekFrom::kEnd, size) == kDosOk ? size : 0;
+}
+
 IoResult WorkingFile::Read(uint32_t at, std::span<uint8_t> into, Stream stream) {
   const IoResult result = FileReader(dos_, Handle(stream), 0).Read(at, into);
   if (stream == Stream::kWork && result.ok()) OverlayWindow(at, into.first(result.count));

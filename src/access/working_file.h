@@ -3,6 +3,7 @@
 // its memo file passes through here. It holds no user interface: each
 // operation returns what happened and the caller decides what to say.
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -37,6 +38,14 @@ class WorkingFile {
   // Removes `length` bytes at `at` from the working file: what follows moves
   // down and the file is cut that much shorter. The file size follows.
   [[nodiscard]] IoResult Compact(uint32_t at, uint32_t length);
+
+  // Bytes [at, at + length) of `stream` in place, clamped to the file's
+  // size, where the drive can map them and no unsaved change of the window
+  // would have to show through; touch them only through RunOverMappedBytes
+  // (dos/file_mapping.h). Anything but kDosOk: read them instead.
+  [[nodiscard]] int Map(uint32_t at, uint32_t length, std::unique_ptr<FileMapping>& out, Stream stream = Stream::kWork);
+  // The size of the file as it stands now: another program may have cut it.
+  [[nodiscard]] uint32_t SizeNow(Stream stream = Stream::kWork);
 
   // A reader over one of the open files, for code that reads a table the
   // same way whichever file holds it.

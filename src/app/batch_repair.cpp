@@ -206,7 +206,7 @@ void BatchRun::RepairTable(const Table& table) {
       copied = true;
     }
     StepContext context{dos_, optionFlags_, recordPass_, journal};
-    const StepResult step = ApplySafeRepair(context, target, code);
+    const StepResult step = ApplySafeRepair(context, target, d);
     if (step.step == Step::kFailed) {
       if (journal.CloseUndo() != kDosOk) why = "; the undo file could not be closed";
       if (journal.UndoWritten()) out.Undo(journal.UndoPath());

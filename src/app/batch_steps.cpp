@@ -138,7 +138,8 @@ bool IsSafeRepair(uint16_t code) {
   return code == kRepairRecordCount || code == kRepairEofRemoval || code == kRepairRecords || code == kRepairMemo;
 }
 
-StepResult ApplySafeRepair(StepContext& context, const StepTable& table, uint16_t code) {
+StepResult ApplySafeRepair(StepContext& context, const StepTable& table, const TableDiagnosis& seen) {
+  const uint16_t code = seen.repair;
   JournalingDos journaled(context.dos, context.journal);
   HeadlessUi ui(journaled);
   Program p(journaled, ui);
@@ -149,10 +150,15 @@ StepResult ApplySafeRepair(StepContext& context, const StepTable& table, uint16_
     CloseDataFile(p);
     return {Step::kFailed, why};
   }
+  // The count comes from the records as they are now; the header and the
+  // size tell whether the table is still the one diagnosed.
+  const bool countOnly = code == kRepairRecordCount && p.State(HeaderValid) &&
+                         p.file.workingHeader.recordCount == seen.recordCount && p.file.fileSize == seen.fileSize;
   TableDiagnosis d;
-  DiagnoseOpenTable(p, ui, context.buffers, d);
-  StepResult result = d.repair == code ? RunCore(p, code)
-                                       : StepResult{Step::kNotApplicable, "the table changed meanwhile"};
+  if (!countOnly) DiagnoseOpenTable(p, ui, context.buffers, d);
+  StepResult result = countOnly || d.repair == code
+                          ? RunCore(p, code)
+                          : StepResult{Step::kNotApplicable, "the table changed meanwhile"};
   if (result.step == Step::kApplied) {
     if (const Outcome saved = Save(p); !saved.Ok()) result = {Step::kFailed, table.Path() + ": " + saved.text};
   } else if (result.step == Step::kFailed) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/field_changes.h"
+#include "app/headless_diagnosis.h"
 #include "dos/journaling_dos.h"
 #include "memo/memo_pointers.h"
 
@@ -41,9 +42,11 @@ struct StepContext {
 bool IsSafeRepair(uint16_t code);
 
 // Opens the table for writing, diagnoses it again (the repairs work from its
-// findings), runs the repair of `code` when the diagnosis still recommends
-// it, writes the data, then the header, each flushed, and closes the table.
-StepResult ApplySafeRepair(StepContext& context, const StepTable& table, uint16_t code);
+// findings), runs the repair `seen` recommends when the diagnosis still
+// does, writes the data, then the header, each flushed, and closes the
+// table. The count reset needs only the header, so it skips the diagnosis
+// when the header and the size are still those of `seen`.
+StepResult ApplySafeRepair(StepContext& context, const StepTable& table, const TableDiagnosis& seen);
 
 // The table's fields that differ from what the journal says was there
 // before; `target` is the table's absolute DOS path.

@@ -147,6 +147,7 @@ void DiagnoseOpenTable(Program& p, HeadlessUi& ui, RecordPassBuffers& buffers, T
   d.repair = p.RepairCode;
   d.recordCount = p.file.workingHeader.recordCount;
   d.goodRecords = good;
+  d.fileSize = p.file.fileSize;
   d.noEofMark = EofMarkMissing(p);
   if (p.State(MemoOpen))
     d.memoPath = MemoPathFor(p.shell.workingDirectory, p.shell.inputFileName, p.memo.dialect);

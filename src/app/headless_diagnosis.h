@@ -25,6 +25,7 @@ struct TableDiagnosis {
   uint16_t repair = 0;          // the RepairCode the report chose
   bool headerValid = false;
   uint32_t recordCount = 0;     // from the header
+  uint32_t fileSize = 0;        // of the table, as it was diagnosed
   uint32_t goodRecords = 0;     // records that passed the record test
   bool noEofMark = false;       // every counted record is there, but no 0x1A follows
   std::string memoPath;         // the memo file the table uses, when one was found

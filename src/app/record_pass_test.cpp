@@ -1,10 +1,15 @@
 #include "app/record_pass.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <utility>
 
 #include "dbf/data_file_access.h"
 #include "dos/faulty_dos.h"
+#include "dos/forwarding_dos.h"
+#include "dos/host_drive.h"
+#include "testing/host_tools.h"
 #include "testing/table_builder.h"
 #include "testing/test_program.h"
 
@@ -59,6 +64,56 @@ TableBuilder Deleted(int rows, TableBuilder t = TableBuilder().Field("F", 'C', 1
   return t;
 }
 
+// Cuts the host file to `cutTo` bytes right after the `cutAt`-th mapping
+// of it is made (never when 0), as another program could while the pass runs.
+class CuttingDos : public ForwardingDos {
+ public:
+  CuttingDos(Dos& inner, std::string hostPath, int cutAt, off_t cutTo)
+      : ForwardingDos(inner), hostPath_(std::move(hostPath)), cutAt_(cutAt), cutTo_(cutTo) {}
+  int MapForRead(DosHandle h, uint32_t offset, uint32_t length, std::unique_ptr<FileMapping>& out) override {
+    const int r = inner_.MapForRead(h, offset, length, out);
+    if (r == kDosOk && ++maps == cutAt_) EXPECT_EQ(::truncate(hostPath_.c_str(), cutTo_), 0);
+    return r;
+  }
+  int maps = 0;
+
+ private:
+  std::string hostPath_;
+  int cutAt_;
+  off_t cutTo_;
+};
+
+struct HostPassResult : PassResult {
+  int maps = 0;
+};
+
+// The record pass over T.DBF in a host folder, where the records are read
+// in place through mapped windows of `window` bytes; the file is cut to
+// `cutTo` bytes after the `cutAt`-th mapping (never when 0).
+HostPassResult RunHostPass(const std::vector<uint8_t>& table, size_t chunkSize, size_t window, int cutAt = 0,
+                           off_t cutTo = 0) {
+  TempDir dir;
+  WriteBytes(dir / "T.DBF", table);
+  DriveTable host;
+  host.Map('C', std::make_unique<HostDrive>(dir.path().string()));
+  HostPassResult result;
+  host.CaptureConsole(&result.console, "");
+  CuttingDos dos(host, (dir / "T.DBF").string(), cutAt, cutTo);
+  FakeUi ui;
+  Program p(dos, ui);
+  p.shell.inputFileName = "T.DBF";
+  p.memo.buffer.assign(2048, 0);
+  EXPECT_EQ(dos.Open("T.DBF", OpenMode::kRead, p.file.inputHandle), kDosOk);
+  p.file.workHandle = p.file.inputHandle;
+  p.file.fileSize = static_cast<uint32_t>(table.size());
+  EXPECT_EQ(LoadHeader(p, LoadMode::kCheck), 0);
+  RecordPassBuffers buffers(chunkSize, window);
+  result.console.clear();
+  result.damage = CheckModeRecordPass(p, buffers);
+  result.maps = dos.maps;
+  return result;
+}
+
 struct PassCase {
   const char* what;
   std::vector<uint8_t> table;
@@ -98,6 +153,13 @@ TEST(CheckModeRecordPass, SameVerdictWhereverTheChunksEnd) {
       EXPECT_EQ(r.damage, c.damage) << c.what << ", chunks of " << chunkSize;
       EXPECT_EQ(r.console, c.endMarkWarning ? kNoEndMark : "") << c.what << ", chunks of " << chunkSize;
     }
+    // Host files read in place, the window ends in many places too.
+    for (const size_t window : {64, 300, 4096}) {
+      const HostPassResult r = RunHostPass(c.table, 16, window);
+      EXPECT_GT(r.maps, 0) << c.what << ", windows of " << window;
+      EXPECT_EQ(r.damage, c.damage) << c.what << ", windows of " << window;
+      EXPECT_EQ(r.console, c.endMarkWarning ? kNoEndMark : "") << c.what << ", windows of " << window;
+    }
   }
 }
 
@@ -126,6 +188,39 @@ TEST(CheckModeRecordPass, ReadFaultEndsTheDataArea) {
   EXPECT_EQ(sound.console, "");
   const PassResult bad = RunPass(Items(40, Items(2).Row({"\x01", "1"})).Build(), 300, 1);
   EXPECT_EQ(bad.damage, BadCharData);
+}
+
+TEST(CheckModeRecordPass, FileCutShortUnderMappedWindows) {
+  // Another program cuts the table while its records are read in place: the
+  // bytes the mapping held fault or read as zeros. The pass goes on reading,
+  // finds the data area short and says so; a bad record the file still holds
+  // is still the verdict.
+  const auto sound = Items(40000).Build();  // about 1 MB
+  const auto bad = Items(40000, Items(100).Row({"\x01", "1"})).Build();
+  const size_t window = 64u << 10;
+  struct Case {
+    const char* what;
+    const std::vector<uint8_t>& table;
+    int cutAt;
+    off_t cutTo;
+    uint32_t damage;
+  } cases[] = {
+      {"to nothing, in the first window", sound, 1, 0, DataAreaShort},
+      {"inside the header's page", sound, 1, 100, DataAreaShort},
+      {"in the first window, mid-page", sound, 1, 4096 * 3 + 7, DataAreaShort},
+      // 2,520 records of 26 bytes behind a header of 97: the window ends at
+      // 65,617, so this cut leaves zeros and no fault in its last page.
+      {"in the last page of the first window", sound, 1, 65600, DataAreaShort},
+      {"in a later window", sound, 3, static_cast<off_t>(window * 2 + 1000), DataAreaShort},
+      {"to half, in the second window", sound, 2, static_cast<off_t>(sound.size() / 2), DataAreaShort},
+      {"behind a bad record, in its window", bad, 1, 30000, BadCharData},
+  };
+  for (const Case& c : cases) {
+    const HostPassResult r = RunHostPass(c.table, 16u << 10, window, c.cutAt, c.cutTo);
+    EXPECT_GE(r.maps, c.cutAt) << c.what;
+    EXPECT_EQ(r.damage, c.damage) << c.what;
+    EXPECT_EQ(r.console, "") << c.what;
+  }
 }
 
 }  // namespace

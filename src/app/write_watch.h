@@ -29,6 +29,10 @@ class WriteWatch : public ForwardingDos {
     ++changes_;
     return ForwardingDos::AbsoluteWrite(d, s, c, b, e);
   }
+  // Reading in place writes nothing; without it the diagnosis would read the table through copies.
+  int MapForRead(DosHandle h, uint32_t offset, uint32_t length, std::unique_ptr<FileMapping>& out) override {
+    return inner_.MapForRead(h, offset, length, out);
+  }
 
  private:
   uint64_t changes_ = 0;

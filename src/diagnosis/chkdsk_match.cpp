@@ -32,7 +32,56 @@ int32_t BytesBeforeBoundary(int32_t b, int32_t r, int32_t h, int32_t k, int32_t&
 
 }  // namespace
 
-uint32_t FindFirstBadRecord(Program& p, bool byBytes) {
+namespace {
+
+// Where a walk over the counted records that stops at the first bad one ends.
+struct FirstBadWalk {
+  RecordWalkEnd end = RecordWalkEnd::kAllWalked;
+  uint32_t walked = 0;
+};
+
+// The visitor of that walk: true for a record that passes; for a bad one,
+// the flags CheckRecord leaves (CheckRecordBytes leaves none) and the
+// position of its first bad byte.
+bool PassesOrNoted(Program& p, const uint8_t* bytes, bool byBytes) {
+  if ((byBytes ? CheckRecordBytes(p, bytes) : CheckRecord(p, bytes)) == 0) return true;
+  const DbfHeader& h = p.file.workingHeader;
+  p.diagnosis.errorPosition =
+      h.recordLength > p.shell.clusterSize ? static_cast<uint16_t>(FindBadBytePosition(p, bytes)) : 0;
+  return false;
+}
+
+FirstBadWalk Walk(Program& p, bool byBytes) {
+  const DbfHeader& h = p.file.workingHeader;
+  const RecordRules rules = CheckRecordRules(p);
+  RecordPassBuffers buffers;
+  WorkingFile file(p);
+  const RecordWalkResult walk = WalkRecords(file, {h.headerLength, h.recordLength, h.recordCount, true}, rules,
+                                            buffers, [&p, byBytes](uint32_t, const uint8_t* bytes) {
+                                              return PassesOrNoted(p, bytes, byBytes);
+                                            });
+  return {walk.end, walk.walked};
+}
+
+// The same from the diagnosis's record pass, which walked the same records
+// with both tests: only the bad record is read again (zeros past the end of
+// the file, as the walk makes it whole) and checked, so that the flags it
+// leaves are the walk's. Anything unexpected walks after all.
+FirstBadWalk FromScan(Program& p, const ScanOutcome& known, bool byBytes) {
+  const DbfHeader& h = p.file.workingHeader;
+  const uint32_t bad = byBytes ? known.firstBytesBad : p.diagnosis.firstBadRecord;
+  if (bad == 0) return {known.fileEnded ? RecordWalkEnd::kFileEnded : RecordWalkEnd::kAllWalked, known.walked};
+  const uint64_t at = h.headerLength + uint64_t{bad - 1} * h.recordLength;
+  std::vector<uint8_t> bytes(h.recordLength, 0);
+  if (h.recordLength == 0 || at > UINT32_MAX || !WorkingFile(p).Read(static_cast<uint32_t>(at), bytes).ok() ||
+      PassesOrNoted(p, bytes.data(), byBytes))
+    return Walk(p, byBytes);
+  return {RecordWalkEnd::kStopped, bad - 1};
+}
+
+}  // namespace
+
+uint32_t FindFirstBadRecord(Program& p, bool byBytes, const ScanOutcome* known) {
   if (!p.State(HeaderValid)) {
     p.ui.MessageBox("Header invalid, operation aborted");
     return 0;
@@ -44,18 +93,7 @@ uint32_t FindFirstBadRecord(Program& p, bool byBytes) {
   {
     RecordScanMode mode(p);
     ViewGoTo(p, first);
-    const RecordRules rules = CheckRecordRules(p);
-    RecordPassBuffers buffers;
-    WorkingFile file(p);
-    const RecordWalkResult walk =
-        WalkRecords(file, {h.headerLength, h.recordLength, h.recordCount, true}, rules, buffers,
-                    [&p, &h, byBytes](uint32_t, const uint8_t* bytes) {
-                      if ((byBytes ? CheckRecordBytes(p, bytes) : CheckRecord(p, bytes)) == 0) return true;
-                      p.diagnosis.errorPosition = h.recordLength > p.shell.clusterSize
-                                                      ? static_cast<uint16_t>(FindBadBytePosition(p, bytes))
-                                                      : 0;
-                      return false;
-                    });
+    const FirstBadWalk walk = known ? FromScan(p, *known, byBytes) : Walk(p, byBytes);
     // A file that ends early still gives a number: that of the record at
     // which it ended, the first one missing. The view stands on the bad
     // record, or on the last one the file holds.
@@ -69,7 +107,7 @@ uint32_t FindFirstBadRecord(Program& p, bool byBytes) {
   return record;
 }
 
-int FindChkdskMatch(Program& p) {
+int FindChkdskMatch(Program& p, const ScanOutcome* known) {
   p.ui.StatusLine("Checking CHKDSK files..");
   const int32_t k = p.shell.clusterSize;
   if (k <= 0) {
@@ -83,7 +121,7 @@ int FindChkdskMatch(Program& p) {
 
   const int32_t r = p.file.workingHeader.recordLength;
   const int32_t h = p.file.workingHeader.headerLength;
-  int32_t b = static_cast<int32_t>(FindFirstBadRecord(p, true));
+  int32_t b = static_cast<int32_t>(FindFirstBadRecord(p, true, known));
   int32_t g = BytesBeforeBoundary(b, r, h, k, b);
   const int32_t errorPosition = p.diagnosis.errorPosition;
   if (r > k && errorPosition != 0 && g > errorPosition) {

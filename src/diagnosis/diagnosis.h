@@ -8,6 +8,7 @@ namespace vornhelm {
 
 struct Program;
 class RecordPassBuffers;
+struct ScanOutcome;
 
 enum class ReportMode { kFull, kSingleRecord };
 
@@ -33,9 +34,11 @@ struct PatternCount {
 // after a matching record; with `escapable` an Esc key stops it. Leaves the
 // view on the record where it stopped.
 PatternCount CountMatchingRecords(Program& p, bool escapable);
-// `byBytes`: judged by CheckRecordBytes, as matching recovered clusters needs.
-uint32_t FindFirstBadRecord(Program& p, bool byBytes = false);
-int FindChkdskMatch(Program& p);
+// `byBytes`: judged by CheckRecordBytes, as matching recovered clusters
+// needs. With `known` (the outcome of the diagnosis's record pass, run just
+// before), the first bad record is taken from it instead of a walk.
+uint32_t FindFirstBadRecord(Program& p, bool byBytes = false, const ScanOutcome* known = nullptr);
+int FindChkdskMatch(Program& p, const ScanOutcome* known = nullptr);
 
 // Help contexts of the report.
 constexpr int kHelpReportRepair = 0xC02A;

@@ -1,5 +1,6 @@
 // The diagnosis report: the damage in sentences and one recommended repair.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dbf/table_dialect.h"
@@ -61,9 +62,9 @@ void RecordLines(Program& p, Report& r, uint32_t good, bool full) {
   if (d & NoEofMark) r.Add(" EOF marker not where expected.");
 }
 
-void ShortDataLines(Program& p, Report& r) {
+void ShortDataLines(Program& p, Report& r, const ScanOutcome& scan) {
   if (p.State(DiskClean)) {
-    if (FindChkdskMatch(p) == 0) {
+    if (FindChkdskMatch(p, scan.fresh ? &scan : nullptr) == 0) {
       r.Recommend(p, " Recommended repair:  Reset record count.", kRepairRecordCount);
       return;
     }
@@ -84,6 +85,7 @@ void ShortDataLines(Program& p, Report& r) {
 }  // namespace
 
 int ShowDiagnosisReport(Program& p, uint32_t good, ReportMode mode) {
+  const ScanOutcome scan = std::exchange(p.diagnosis.scan, {});
   const bool full = mode == ReportMode::kFull;
   const bool valid = p.State(HeaderValid);
   const uint32_t d = p.DamageFlags;
@@ -128,7 +130,7 @@ int ShowDiagnosisReport(Program& p, uint32_t good, ReportMode mode) {
     r.Add(" Recommended repair:  Memo file repair");
     r.Recommend(p, " NOTE: Perform memo file repair after all other damage has been corrected", kRepairMemo);
   }
-  if (shortData && valid) ShortDataLines(p, r);
+  if (shortData && valid) ShortDataLines(p, r, scan);
   // The records after the count pass the record test: the reset of the count
   // to the records the file holds takes them in.
   if (countTooSmall && valid && p.diagnosis.recordsPastCountSound)

@@ -43,6 +43,8 @@ uint32_t RunDiagnosisChecks(Program& p, RecordPassBuffers* buffers) {
   p.dos.ClearCriticalError();
   p.ui.StatusLine("checking for data errors");
   const uint32_t good = ScanRecords(p, buffers);
+  // Its report looks at the outcome right after; no other caller may.
+  p.diagnosis.scan.fresh = p.diagnosis.scan.complete;
   p.ui.StatusLine("checking for file errors");
   const DbfHeader& h = p.file.workingHeader;
   if ((p.State(HeaderValid) && RecordsOverrunFile(p.file.fileSize, h.headerLength, h.recordCount, h.recordLength)) ||
@@ -53,6 +55,7 @@ uint32_t RunDiagnosisChecks(Program& p, RecordPassBuffers* buffers) {
 }
 
 uint32_t ScanRecords(Program& p, RecordPassBuffers* buffers) {
+  p.diagnosis.scan = {};
   if (!p.State(HeaderValid)) return 0;
   uint32_t bad = 0;
   uint32_t collected = 0;
@@ -75,6 +78,9 @@ uint32_t ScanRecords(Program& p, RecordPassBuffers* buffers) {
                           }};
     walk = WalkRecords(file, {h.headerLength, h.recordLength, h.recordCount, true}, rules, *buffers,
                        [&](uint32_t index, const uint8_t* record) {
+                         // For the report's search by bytes (FindChkdskMatch).
+                         if (p.diagnosis.scan.firstBytesBad == 0 && CheckRecordBytes(p, record) != 0)
+                           p.diagnosis.scan.firstBytesBad = index + 1;
                          if (const uint32_t damage = CheckRecord(p, record)) {
                            if (p.diagnosis.firstBadRecord == 0) p.diagnosis.firstBadRecord = index + 1;
                            collected |= damage;
@@ -90,6 +96,9 @@ uint32_t ScanRecords(Program& p, RecordPassBuffers* buffers) {
       p.DamageFlags |= NoEofMark;
     ViewGoTo(p, FirstRecordPosition(p));
   }
+  p.diagnosis.scan.complete = walk.end != RecordWalkEnd::kEscaped;
+  p.diagnosis.scan.fileEnded = walk.end == RecordWalkEnd::kFileEnded;
+  p.diagnosis.scan.walked = walk.walked;
   p.DamageFlags |= collected;
   return walk.walked - bad;
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "screens/recommended_repair.h"
 #include "testing/table_builder.h"
 #include "testing/test_program.h"
@@ -262,6 +264,51 @@ TEST(Diagnosis, NoBadRecordLeavesTheViewerOnTheFirst) {
   ASSERT_EQ(t.Open("T.DBF"), 0);
   EXPECT_EQ(FindFirstBadRecord(t.p), 0u);
   EXPECT_EQ(t.p.view.position, t.p.file.workingHeader.headerLength + 1u);
+}
+
+TEST(Diagnosis, ReportTakesTheFirstBadRecordFromThePassAsAWalkFindsIt) {
+  // The report's search for the first bad record takes it from the record
+  // pass just run: the same record number, view, error position and flags
+  // as a walk of its own, whatever ends the records.
+  auto cutMidRecord = Goods(6).RecordCount(9).Build();
+  cutMidRecord.resize(cutMidRecord.size() - 8);  // the mark and part of the last record
+  auto cutAtRecord = Goods(6).NoEofMark().RecordCount(9).Build();
+  const struct {
+    const char* what;
+    std::vector<uint8_t> table;
+  } cases[] = {
+      {"count too large, nothing else", Goods(5).RecordCount(8).Build()},
+      {"bad record among the counted ones",
+       Goods(3).Row({"b\x02d", "1.5"}).Row({"ok", "2.5"}).RecordCount(9).Build()},
+      {"bad number, then the end", Goods(2).Row({"num", "1x"}).RecordCount(4).Build()},
+      {"end mark as a deletion flag first",
+       Goods(3).Row({"eof", "1.5"}, '\x1a').Row({"a", "1.5"}).Row({"b", "2.5"}).RecordCount(9).Build()},
+      {"file ends inside a record", cutMidRecord},
+      {"file ends on a record boundary", cutAtRecord},
+      {"sound", Goods(4).Build()},
+  };
+  for (const auto& c : cases) {
+    TestProgram t;
+    t.Put("T.DBF", c.table);
+    ASSERT_EQ(t.Open("T.DBF"), 0) << c.what;
+    t.p.shell.clusterSize = 8;  // records of 14 bytes: the error position is looked for
+    RunDiagnosisChecks(t.p);
+    const ScanOutcome scan = t.p.diagnosis.scan;
+    EXPECT_TRUE(scan.fresh) << c.what;
+    const uint32_t flags = t.p.DamageFlags;
+    const uint16_t position = t.p.diagnosis.errorPosition;
+    for (const bool byBytes : {false, true}) {
+      const uint32_t fromPass = FindFirstBadRecord(t.p, byBytes, &scan);
+      const auto seen = std::make_tuple(t.p.DamageFlags, t.p.diagnosis.errorPosition, t.p.view.position);
+      t.p.DamageFlags = flags;
+      t.p.diagnosis.errorPosition = position;
+      EXPECT_EQ(fromPass, FindFirstBadRecord(t.p, byBytes)) << c.what << (byBytes ? ", by bytes" : "");
+      EXPECT_EQ(seen, std::make_tuple(t.p.DamageFlags, t.p.diagnosis.errorPosition, t.p.view.position))
+          << c.what << (byBytes ? ", by bytes" : "");
+      t.p.DamageFlags = flags;
+      t.p.diagnosis.errorPosition = position;
+    }
+  }
 }
 
 }  // namespace

@@ -1,14 +1,15 @@
 #include "diagnosis/record_walker.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <span>
 #include <system_error>
 
 #include "access/working_file.h"
 #include "diagnosis/record_rules.h"
+#include "diagnosis/mapped_walk.h"
 #include "diagnosis/stripe_screen.h"
+#include "diagnosis/walk_pacer.h"
 
 namespace vornhelm {
 
@@ -18,10 +19,6 @@ namespace {
 // the rest of the chunk to the full test; keeps the list small whatever the
 // record length.
 constexpr size_t kFullTestListSize = 4096;
-// Records visited one by one between two looks at the keyboard.
-constexpr uint32_t kVisitsBetweenPolls = 4096;
-// The caller hears where the walk stands at most this often.
-constexpr auto kProgressInterval = std::chrono::milliseconds(250);
 
 // Reads the data area chunk by chunk; each chunk begins with the partial
 // record the one before ended with, so records are whole and in order.
@@ -104,37 +101,6 @@ void QuickTest(const StripeScreen& screen, RecordChunk& c) {
   c.quickTested = i;
 }
 
-// The looks at the keyboard and the reports of progress of one walk.
-class Pacer {
- public:
-  explicit Pacer(const WalkProbe& probe) : probe_(probe), lastPoll_(Clock::now()), lastProgress_(lastPoll_) {}
-
-  bool Escaped() {
-    if (!probe_.escapePressed) return false;
-    // The first look comes at once: a key typed ahead stops even a short walk.
-    const auto now = Clock::now();
-    if (polled_ && now - lastPoll_ < probe_.pollInterval) return false;
-    polled_ = true;
-    lastPoll_ = now;
-    return probe_.escapePressed();
-  }
-
-  void Progress(uint32_t walked) {
-    if (!probe_.progress) return;
-    const auto now = Clock::now();
-    if (now - lastProgress_ < kProgressInterval) return;
-    lastProgress_ = now;
-    probe_.progress(walked);
-  }
-
- private:
-  using Clock = std::chrono::steady_clock;
-  const WalkProbe& probe_;
-  bool polled_ = false;
-  Clock::time_point lastPoll_;
-  Clock::time_point lastProgress_;
-};
-
 enum class ChunkOutcome { kDone, kStopped, kEscaped };
 
 // Hands the records of the chunk that the quick test could not pass to the
@@ -160,7 +126,10 @@ ChunkOutcome VisitChunk(const StripeScreen& screen, const RecordRules& rules, co
 
 }  // namespace
 
-RecordPassBuffers::RecordPassBuffers(size_t chunkSize) : chunkSize_(chunkSize) { Reserve(chunkSize); }
+RecordPassBuffers::RecordPassBuffers(size_t chunkSize, size_t mappingWindow)
+    : chunkSize_(chunkSize), mappingWindow_(mappingWindow) {
+  Reserve(chunkSize);
+}
 
 void RecordPassBuffers::Reserve(size_t bytes) {
   for (RecordChunk& c : chunks_) {
@@ -179,9 +148,11 @@ RecordWalkResult WalkRecords(WorkingFile& file, const RecordSpan& span, const Re
   const StripeScreen screen(rules);
   auto startQuickTest = [&](RecordChunk& c) { QuickTest(screen, c); };
 
-  ChunkReader reader(file, span);
   Pacer pacer(probe);
   RecordWalkResult result;
+  RecordSpan rest = span;
+  if (WalkMapped(file, rest, screen, buffers, visit, pacer, result)) return result;
+  ChunkReader reader(file, rest);
   RecordChunk* current = &buffers.chunk(0);
   RecordChunk* next = &buffers.chunk(1);
   bool more = reader.Fill(*current, nullptr);

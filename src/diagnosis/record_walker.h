@@ -19,6 +19,10 @@ struct RecordRules;
 // Reads of this size keep the chunk in the second-level cache while its
 // records are screened.
 constexpr size_t kRecordPassChunk = 512u << 10;
+// Where the drive maps the file, the records are screened in place through
+// windows of this size: no copy, and few enough pages mapped at a time that
+// the memory used does not grow with the table.
+constexpr size_t kMappingWindow = 8u << 20;
 
 // A chunk of whole records and what the quick test made of them.
 struct RecordChunk {
@@ -33,15 +37,17 @@ struct RecordChunk {
 // and the longest record, whatever the size of a table.
 class RecordPassBuffers {
  public:
-  explicit RecordPassBuffers(size_t chunkSize = kRecordPassChunk);
+  explicit RecordPassBuffers(size_t chunkSize = kRecordPassChunk, size_t mappingWindow = kMappingWindow);
 
   size_t chunkSize() const { return chunkSize_; }
+  size_t mappingWindow() const { return mappingWindow_; }
   RecordChunk& chunk(int i) { return chunks_[i]; }
   // Room for at least `bytes` in both chunks.
   void Reserve(size_t bytes);
 
  private:
   size_t chunkSize_;
+  size_t mappingWindow_;
   RecordChunk chunks_[2];
 };
 

@@ -41,6 +41,10 @@ class JournalingDos : public ForwardingDos {
   int Write(DosHandle handle, std::span<const uint8_t> buffer, uint32_t& count) override;
   int AbsoluteWrite(char drive, uint32_t sector, uint16_t count, std::span<const uint8_t> buffer,
                     bool extended) override;
+  // Bytes read in place change nothing: the mapping goes to the drive.
+  int MapForRead(DosHandle h, uint32_t offset, uint32_t length, std::unique_ptr<FileMapping>& out) override {
+    return inner_.MapForRead(h, offset, length, out);
+  }
 
  private:
   // Reads `count` bytes at `offset` of `handle`, then puts the file pointer back.

@@ -6,6 +6,18 @@
 
 namespace vornhelm {
 
+// Where the record pass of a diagnosis ended, so that its report need not
+// walk the records again to find the first bad one. Fresh only from the
+// pass to its report.
+struct ScanOutcome {
+  bool fresh = false;
+  bool complete = false;   // the pass was not stopped by Esc
+  bool fileEnded = false;  // the file ended before the counted records did
+  uint32_t walked = 0;     // records the pass walked
+  // 1-based: the first record the byte rules alone (CheckRecordBytes) fail; 0 when none.
+  uint32_t firstBytesBad = 0;
+};
+
 // The code page of the working table and what its text was found to use.
 // Found again whenever the field table changes (a new table is loaded).
 struct TextState {
@@ -24,6 +36,7 @@ struct TextState {
 struct DiagnosisState {
   uint32_t firstBadRecord = 0;  // of the last record pass, 0 when none
   uint16_t errorPosition = 0;   // of the first bad record longer than a cluster
+  ScanOutcome scan;
   TextState text;
   // What readers accept but a person may want to know (field_value.h bits),
   // gathered by the record tests since the table was loaded.
