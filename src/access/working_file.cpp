@@ -109,8 +109,9 @@ IoResult WorkingFile::LoadWindow(uint32_t position) {
   if (w.dataBuffer.size() < kFillSize) w.dataBuffer.resize(kFillSize);
   std::fill(w.dataBuffer.begin(), w.dataBuffer.end(), 0);
   IoResult result;
-  // A failing read leaves what it read (nothing, mostly): the file ends there.
-  dos_.Read(WindowHandle(), std::span(w.dataBuffer).first(kFillSize), result.count);
+  if (dos_.Read(WindowHandle(), std::span(w.dataBuffer).first(kFillSize), result.count) != kDosOk) {
+    // A failing read leaves what it read (nothing, mostly): the file ends there.
+  }
   w.bufferStart = position;
   w.bufferEnd = position + result.count;
   return result;

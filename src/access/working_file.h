@@ -27,7 +27,9 @@ class WorkingFile {
   explicit WorkingFile(Program& p);
 
   // Reads up to `into.size()` bytes at `at`; `count` says how many came.
-  // Reads of the working copy see the window's changes not yet written.
+  // Reads of the working copy see the window's changes not yet written. An
+  // empty `into` only positions the file, so that a caller can tell a seek
+  // that fails from a read that does.
   [[nodiscard]] IoResult Read(uint32_t at, std::span<uint8_t> into, Stream stream = Stream::kWork);
   // Writes all of `bytes` at `at`; a short write is a failure.
   [[nodiscard]] IoResult Write(uint32_t at, std::span<const uint8_t> bytes, Stream stream = Stream::kWork);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "access/working_file.h"
 #include "app/headless_diagnosis.h"
 #include "app/headless_ui.h"
 #include "dbf/data_area.h"
@@ -42,13 +43,14 @@ StepResult ResetCount(Program& p) {
 // slack, not records.
 bool OnlyEndMarksFrom(Program& p, uint64_t offset) {
   std::vector<uint8_t> piece(kDataBufferSize);
-  uint32_t at = 0;
-  if (p.dos.Seek(p.file.workHandle, static_cast<int64_t>(offset), SeekFrom::kStart, at) != kDosOk) return false;
+  WorkingFile file(p);
   for (;;) {
-    uint32_t got = 0;
-    if (p.dos.Read(p.file.workHandle, piece, got) != kDosOk) return false;
-    if (got == 0) return true;
-    if (std::any_of(piece.begin(), piece.begin() + got, [](uint8_t b) { return b != kEofMark; })) return false;
+    if (offset > UINT32_MAX) return true;
+    const IoResult read = file.Read(static_cast<uint32_t>(offset), piece);
+    if (!read.ok()) return false;
+    if (read.count == 0) return true;
+    if (std::any_of(piece.begin(), piece.begin() + read.count, [](uint8_t b) { return b != kEofMark; })) return false;
+    offset += read.count;
   }
 }
 
@@ -91,7 +93,9 @@ StepResult RunCore(Program& p, uint16_t code) {
     case kRepairEofRemoval: {
       // The counted records only: the file's own end mark is never touched.
       uint32_t count = 0;
-      return Applied(RemoveEofMarks(p, {EofRange::kCounted, 1}, count));
+      Outcome removed = RemoveEofMarks(p, {EofRange::kCounted, 1}, count);
+      if (removed.code != 1) ViewGoTo(p, p.file.workingHeader.headerLength + 1u);  // 1: nothing was done
+      return Applied(removed);
     }
     case kRepairRecords: return FixBadRecords(p);
     case kRepairMemo: return RepairMemo(p);

@@ -7,7 +7,7 @@
 #include "app/session_undo.h"
 #include "dbf/data_file_access.h"
 #include "dos/journaling_dos.h"
-#include "repair/fix_record.h"
+#include "screens/fix_current_record.h"
 #include "repair/record_position.h"
 #include "testing/table_builder.h"
 #include "testing/test_program.h"

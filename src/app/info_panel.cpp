@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "dbf/table_dialect.h"
 #include "program/program.h"
 #include "ui/kit.h"
 #include "ui/message_numbers.h"

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "access/file_reader.h"
-#include "dbf/header.h"
 #include "dos/dos.h"
 #include "program/data_file.h"
+#include "program/table_header.h"
 
 namespace vornhelm {
 

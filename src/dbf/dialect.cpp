@@ -1,7 +1,7 @@
 #include "dbf/dialect.h"
 
 #include "program/flags.h"
-#include "dbf/header.h"
+#include "program/table_header.h"
 
 namespace vornhelm {
 

@@ -2,34 +2,13 @@
 // Dialect limits and the file kind a header's ending selects.
 #include <cstdint>
 
-namespace vornhelm {
+#include "program/table_layout.h"
 
-struct DialectLimits {
-  uint32_t mostFields = 128;
-  uint32_t longestHeader = 4130;
-  uint32_t longestRecord = 4001;
-  bool operator==(const DialectLimits&) const = default;
-};
+namespace vornhelm {
 
 // The limits in force for the option word and the version byte, in their
 // order of precedence: Clipper, dBASE IV (or 0x8B), FoxPro (or 0xF5), dBASE III.
 DialectLimits LimitsFor(uint32_t optionFlags, uint8_t version);
-
-// dBASE II limits.
-constexpr uint32_t kDbase2MostFields = 32;
-constexpr uint32_t kDbase2FewestFields = 2;
-constexpr uint32_t kDbase2LongestRecord = 1001;
-constexpr uint32_t kDbase2DescriptorWalk = 33;
-
-// FileKind values.
-enum FileKindValue : int {
-  kKindNone = 0,
-  kKindDbase2 = 2,
-  kKindTwoByteEnd = 3,
-  kKindDbase4 = 11,
-  kKindPlain = 13,
-  kKindFoxPro = 245,
-};
 
 // The kind for a header-length remainder of 1 or 2; `previous` for any other.
 int FileKindFor(uint32_t remainder, uint8_t version, int previous);

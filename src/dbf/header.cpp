@@ -1,4 +1,4 @@
-#include "dbf/header.h"
+#include "program/table_header.h"
 
 #include <algorithm>
 

@@ -1,15 +1,16 @@
 // LoadHeader: reads (or re-tests) the header, the field descriptors and the
 // memo file header, running the header tests in their order between reads.
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
 #include "access/working_file.h"
 #include "dbf/data_file_access.h"
-#include "program/program.h"
 #include "dbf/load_dialect_header.h"
 #include "diagnosis/header_tests.h"
 #include "diagnosis/header_tests_dialect.h"
 #include "memo/memo_header.h"
+#include "program/program.h"
 
 namespace vornhelm {
 
@@ -44,7 +45,10 @@ void OpenMemoFile(Program& p, LoadMode mode, MemoDialect dialect) {
       p.dos.ConsoleWrite(Format(" Warning: no memo file %s found with dbf file\n", path));
     return;
   }
-  if (p.memo.handle > 0) p.dos.Close(p.memo.handle);
+  // The memo file open so far may hold writes (memo repair): a close that
+  // fails may have lost them. Check mode only ever read it.
+  if (p.memo.handle > 0 && p.dos.Close(p.memo.handle) != kDosOk && mode != LoadMode::kCheck)
+    p.ui.MessageBox("Error closing memo file");
   p.memo.handle = 0;
   // Check mode never writes, so it has no reason to ask for write access;
   // nor has the input's memo file while an output copy takes every change.
@@ -75,8 +79,10 @@ void LoadMemoHeader(Program& p, LoadMode mode) {
     return;
   }
   std::fill(p.memo.buffer.begin(), p.memo.buffer.begin() + kMemoHeaderRead, 0);
-  // What cannot be read stays zero, which the memo header test reports.
-  (void)WorkingFile(p).Read(0, std::span(p.memo.buffer).first(kMemoHeaderRead), Stream::kMemo);
+  // What cannot be read stays zero, which the memo header test reports; a
+  // read that fails counts as nothing read.
+  const std::span<uint8_t> head = std::span(p.memo.buffer).first(kMemoHeaderRead);
+  if (!WorkingFile(p).Read(0, head, Stream::kMemo).ok()) std::fill(head.begin(), head.end(), 0);
   SetUpMemoAccess(p.memo, p.memo.dialect, std::span(p.memo.buffer).first(kMemoHeaderRead));
   if (!MemoHeaderDamaged(p.memo)) return;
   if (mode == LoadMode::kCheck) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "dbf/table_dialect.h"
 #include "dbf/load_dialect_header.h"
 #include "program/program.h"
 

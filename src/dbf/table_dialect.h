@@ -7,33 +7,9 @@
 #include <string>
 
 #include "dbf/dialect.h"
+#include "program/table_layout.h"
 
 namespace vornhelm {
-
-enum class TableDialect : uint8_t { kClassic, kVisualFoxPro, kDbase7, kDbase4Family };
-
-constexpr uint16_t kDbase7HeaderSize = 68;
-constexpr uint16_t kDbase7DescriptorSize = 48;
-constexpr uint32_t kBacklinkSize = 263;
-
-// Visual FoxPro descriptor flags (byte 18).
-constexpr uint8_t kVfpFlagSystem = 0x01;
-constexpr uint8_t kVfpFlagNullable = 0x02;
-constexpr uint8_t kVfpFlagBinary = 0x04;
-constexpr uint8_t kVfpFlagsAt = 18;
-// Header byte 28: table flags of Visual FoxPro.
-constexpr uint8_t kVfpTableHasMemo = 0x02;
-
-struct TableLayout {
-  TableDialect dialect = TableDialect::kClassic;
-  uint16_t descriptorStart = 32;
-  uint16_t descriptorSize = 32;
-  // The descriptors end at the first 0x0D and the header length covers what
-  // follows (backlink, properties), where the classic rule reads the field
-  // count from the header length. Every dialect but the classic one scans.
-  bool scanned = false;
-  bool operator==(const TableLayout&) const = default;
-};
 
 // The layout of a table from its header bytes (at least the first 32; more
 // lets dBASE 7 be told from a dBASE IV layout under 0x04, and a FoxPro

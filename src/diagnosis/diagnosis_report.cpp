@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "dbf/table_dialect.h"
 #include "program/program.h"
 #include "diagnosis/diagnosis.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "dbf/dialect.h"
-#include "dbf/header.h"
+#include "program/table_header.h"
 
 namespace vornhelm {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "dbf/dialect.h"
-#include "dbf/header.h"
 #include "dbf/table_dialect.h"
+#include "program/table_header.h"
 
 namespace vornhelm {
 

@@ -2,8 +2,8 @@
 // The fields of today's dialects whose bytes are binary values: any byte is
 // a value there (an int32, a double, a currency, a date-time, a binary memo
 // pointer, the null flags, binary text), so the record tests leave them be.
-#include "dbf/header.h"
 #include "dbf/table_dialect.h"
+#include "program/table_header.h"
 
 namespace vornhelm {
 

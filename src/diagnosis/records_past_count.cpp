@@ -4,9 +4,10 @@
 #include <span>
 #include <vector>
 
-#include "dbf/header.h"
+#include "access/working_file.h"
 #include "diagnosis/record_tests.h"
 #include "program/program.h"
+#include "program/table_header.h"
 
 namespace vornhelm {
 
@@ -31,11 +32,10 @@ bool HarmlessTail(std::span<const uint8_t> tail) {
 bool JunkPastCount(Program& p, uint64_t end) {
   const uint64_t left = p.file.fileSize - end;
   std::vector<uint8_t> tail(static_cast<size_t>(std::min<uint64_t>(left, kReadChunk)));
-  uint32_t at = 0, got = 0;
-  if (p.dos.Seek(p.file.workHandle, static_cast<int64_t>(end), SeekFrom::kStart, at) != kDosOk ||
-      p.dos.Read(p.file.workHandle, tail, got) != kDosOk)
-    return false;
-  return !HarmlessTail(std::span(tail).first(got));
+  if (end > UINT32_MAX) return false;
+  const IoResult read = WorkingFile(p).Read(static_cast<uint32_t>(end), tail);
+  if (!read.ok()) return false;
+  return !HarmlessTail(std::span(tail).first(read.count));
 }
 
 }  // namespace
@@ -54,27 +54,36 @@ void TestRecordsPastCount(Program& p) {
   const DosHandle handle = p.file.workHandle;
   uint32_t saved = 0, at = 0;
   if (p.dos.Seek(handle, 0, SeekFrom::kCurrent, saved) != kDosOk) return;
+  // The handle's position is put back for whoever reads on from it.
+  auto restore = [&] {
+    if (p.dos.Seek(handle, saved, SeekFrom::kStart, at) != kDosOk) {
+      // The finding stands; the next read of the file positions itself.
+    }
+  };
   if (past == 0) {
     if (JunkPastCount(p, end)) p.DamageFlags |= BytesPastCount;
-    p.dos.Seek(handle, saved, SeekFrom::kStart, at);
+    restore();
     return;
   }
   const uint32_t damageBefore = p.DamageFlags;
   const uint32_t perChunk = std::max<uint32_t>(1, static_cast<uint32_t>(kReadChunk / h.recordLength));
   std::vector<uint8_t> chunk(size_t{perChunk} * h.recordLength);
-  p.dos.Seek(handle, static_cast<int64_t>(end), SeekFrom::kStart, at);
+  WorkingFile file(p);
   uint64_t tested = 0;
   bool sound = true, first = true;
   while (tested < past) {
     const uint32_t want = static_cast<uint32_t>(std::min<uint64_t>(perChunk, past - tested));
-    uint32_t got = 0;
-    if (p.dos.Read(handle, std::span(chunk).first(size_t{want} * h.recordLength), got) != kDosOk) break;
-    const uint32_t whole = got / h.recordLength;
+    const uint64_t from = end + tested * h.recordLength;
+    if (from > UINT32_MAX) break;
+    const IoResult read =
+        file.Read(static_cast<uint32_t>(from), std::span(chunk).first(size_t{want} * h.recordLength));
+    if (!read.ok()) break;
+    const uint32_t whole = read.count / h.recordLength;
     for (uint32_t r = 0; r < whole; ++r) {
       const uint8_t* record = chunk.data() + size_t{r} * h.recordLength;
       if (first && !LooksLikeRecord(record[0])) {
         const bool junk = JunkPastCount(p, end);
-        p.dos.Seek(handle, saved, SeekFrom::kStart, at);
+        restore();
         if (junk) p.DamageFlags |= BytesPastCount;
         return;
       }
@@ -84,7 +93,7 @@ void TestRecordsPastCount(Program& p) {
     tested += whole;
     if (whole < want) break;
   }
-  p.dos.Seek(handle, saved, SeekFrom::kStart, at);
+  restore();
   // The record test cleared and set record bits of its own: those belong to
   // the counted records.
   p.DamageFlags = damageBefore;

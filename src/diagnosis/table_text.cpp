@@ -7,6 +7,7 @@
 #include "diagnosis/code_page.h"
 #include "diagnosis/field_value.h"
 #include "dos/dos_path.h"
+#include "access/working_file.h"
 #include "program/program.h"
 
 namespace vornhelm {
@@ -27,7 +28,7 @@ int CpgCodePage(Program& p) {
   std::vector<uint8_t> text(kCpgTextMax);
   uint32_t got = 0;
   const int read = p.dos.Read(h, text, got);
-  p.dos.Close(h);
+  (void)p.dos.Close(h);  // only read
   if (read != kDosOk) return 0;
   return CodePageOfCpgText(std::string(text.begin(), text.begin() + got));
 }
@@ -89,12 +90,15 @@ void ProfileTableText(Program& p) {
   uint32_t records = 0, withHigh = 0, spaceFlags = 0, nulFlagsWithData = 0;
   const uint32_t perChunk = std::max<uint32_t>(1, static_cast<uint32_t>(kProfileChunk / h.recordLength));
   std::vector<uint8_t> chunk(size_t{perChunk} * h.recordLength);
-  p.dos.Seek(handle, h.headerLength, SeekFrom::kStart, at);
+  WorkingFile file(p);
   while (records < h.recordCount) {
     const uint32_t want = std::min(perChunk, h.recordCount - records);
-    uint32_t got = 0;
-    if (p.dos.Read(handle, std::span(chunk).first(size_t{want} * h.recordLength), got) != kDosOk) break;
-    const uint32_t whole = got / h.recordLength;
+    const uint64_t from = h.headerLength + uint64_t{records} * h.recordLength;
+    if (from > UINT32_MAX) break;
+    const IoResult read =
+        file.Read(static_cast<uint32_t>(from), std::span(chunk).first(size_t{want} * h.recordLength));
+    if (!read.ok()) break;
+    const uint32_t whole = read.count / h.recordLength;
     for (uint32_t r = 0; r < whole; ++r) {
       const uint8_t* record = chunk.data() + size_t{r} * h.recordLength;
       spaceFlags += record[0] == ' ';
@@ -112,7 +116,9 @@ void ProfileTableText(Program& p) {
     records += whole;
     if (whole < want) break;
   }
-  p.dos.Seek(handle, saved, SeekFrom::kStart, at);
+  if (p.dos.Seek(handle, saved, SeekFrom::kStart, at) != kDosOk) {
+    // The counts stand; the next read of the file positions itself.
+  }
   const bool writesHighBytes = uint64_t{withHigh} * 10 >= records;
   // A declared page keeps its letters; the table's own use adds to them.
   for (size_t b = 0; b < users.size(); ++b)

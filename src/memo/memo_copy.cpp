@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "access/working_file.h"
 #include "dbf/whole_copy.h"
 #include "dos/dos_path.h"
 #include "memo/memo_header.h"
@@ -15,18 +16,19 @@ constexpr uint32_t kCopyPiece = 32768;
 constexpr const char* kCopyFailed =
     "ERROR: Cannot copy the memo file beside the output file; the memo file stays read-only.";
 
-// Copies the open memo file into `target`; false when any byte did not arrive.
+// Copies the open memo file into `target`, a new file not yet the memo
+// file; false when any byte did not arrive.
 bool CopyMemoFile(Program& p, DosHandle target) {
   std::vector<uint8_t> piece(kCopyPiece);
-  uint32_t at = 0;
-  if (p.dos.Seek(p.memo.handle, 0, SeekFrom::kStart, at) != kDosOk) return false;
+  WorkingFile file(p);
   uint32_t copied = 0;
   for (;;) {
-    uint32_t got = 0, written = 0;
-    if (p.dos.Read(p.memo.handle, piece, got) != kDosOk) return false;
-    if (got == 0) break;
-    if (p.dos.Write(target, std::span(piece).first(got), written) != kDosOk || written != got) return false;
-    copied += got;
+    const IoResult got = file.Read(copied, piece, Stream::kMemo);
+    if (!got.ok()) return false;
+    if (got.count == 0) break;
+    uint32_t written = 0;
+    if (p.dos.Write(target, std::span(piece).first(got.count), written) != kDosOk || written != got.count) return false;
+    copied += got.count;
   }
   return copied == p.memo.fileSize;
 }

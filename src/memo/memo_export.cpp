@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "access/working_file.h"
 #include "dos/dos_path.h"
 #include "memo/memo_header.h"
 #include "memo/memo_layout.h"
@@ -84,15 +85,16 @@ bool WriteMemo(Program& p, DosHandle out, uint32_t text, uint32_t chunk) {
   if (!Write(p, out, std::span(m.buffer).subspan(text, chunk))) return false;
   // The rest straight from the memo file, from the first byte not written.
   const uint64_t from = uint64_t(uint32_t(m.currentBlock)) * BlockBytes(m.blockSize) + text + chunk;
-  uint32_t at = 0;
-  if (p.dos.Seek(m.handle, static_cast<int64_t>(from), SeekFrom::kStart, at) != kDosOk) return true;
-  for (uint32_t left = length - chunk; left > 0;) {
-    uint32_t got = 0;
+  WorkingFile file(p);
+  uint64_t next = from;
+  for (uint32_t left = length - chunk; left > 0 && next <= UINT32_MAX;) {
     const auto piece = std::span(m.buffer).first(std::min(left, kMemoTextLimit));
-    if (p.dos.Read(m.handle, piece, got) != kDosOk || got == 0) break;  // the file ends before the length
-    ConvertForExport(piece.first(got));
-    if (!Write(p, out, piece.first(got))) return false;
-    left -= got;
+    const IoResult read = file.Read(static_cast<uint32_t>(next), piece, Stream::kMemo);
+    if (!read.ok() || read.count == 0) break;  // the file ends before the length
+    ConvertForExport(piece.first(read.count));
+    if (!Write(p, out, piece.first(read.count))) return false;
+    left -= read.count;
+    next += read.count;
   }
   return true;
 }

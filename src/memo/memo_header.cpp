@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "dbf/header.h"
 #include "memo/memo_layout.h"
+#include "program/table_header.h"
 
 namespace vornhelm {
 

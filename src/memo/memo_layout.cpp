@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "dbf/header.h"
+#include "program/table_header.h"
 
 namespace vornhelm {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "dbf/each_record.h"
 #include "program/program.h"
 
 namespace vornhelm {
@@ -11,7 +12,6 @@ namespace {
 
 constexpr uint32_t kDigitPointerWidth = 10;
 constexpr uint32_t kBinaryPointerWidth = 4;
-constexpr uint32_t kChunk = 1u << 16;
 
 struct PointerField {
   uint32_t offset, width;
@@ -60,31 +60,17 @@ uint32_t CountPointersPastMemoEnd(Program& p) {
     offset += width;
   }
   if (fields.empty() || h.recordLength == 0) return 0;
-  const uint64_t present = f.fileSize > h.headerLength ? (f.fileSize - h.headerLength) / h.recordLength : 0;
-  const uint64_t records = std::min<uint64_t>(h.recordCount, present);
   const uint64_t blocksInFile = p.memo.fileSize / static_cast<uint32_t>(p.memo.blockSize);
-  const uint32_t perChunk = std::max<uint32_t>(1, kChunk / h.recordLength);
-  std::vector<uint8_t> chunk(static_cast<size_t>(perChunk) * h.recordLength);
   uint32_t bad = 0;
-  for (uint64_t done = 0; done < records;) {
-    const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(perChunk, records - done));
-    uint32_t at = 0, got = 0;
-    const auto bytes = std::span(chunk).first(static_cast<size_t>(n) * h.recordLength);
-    if (p.dos.Seek(f.workHandle, static_cast<int64_t>(h.headerLength + done * h.recordLength), SeekFrom::kStart, at) !=
-            kDosOk ||
-        p.dos.Read(f.workHandle, bytes, got) != kDosOk || got != bytes.size())
-      break;
-    for (uint32_t r = 0; r < n; ++r) {
-      const uint8_t* record = &chunk[static_cast<size_t>(r) * h.recordLength];
-      for (const PointerField& field : fields)
-        if (const uint32_t block = MemoPointerOf({record + field.offset, field.width});
-            block != 0 && block >= blocksInFile) {
-          ++bad;
-          break;
-        }
-    }
-    done += n;
-  }
+  ForEachRecord(p, LastRecord::kWholeOnly, [&](uint32_t, std::span<const uint8_t> record) {
+    for (const PointerField& field : fields)
+      if (const uint32_t block = MemoPointerOf(record.subspan(field.offset, field.width));
+          block != 0 && block >= blocksInFile) {
+        ++bad;
+        break;
+      }
+    return true;
+  });
   return bad;
 }
 

@@ -5,12 +5,12 @@
 #include <functional>
 #include <span>
 
+#include "access/working_file.h"
 #include "dbf/data_file_access.h"
+#include "dbf/each_record.h"
 #include "memo/memo_layout.h"
 #include "memo/memo_reader.h"
 #include "program/program.h"
-#include "viewer/view_mode.h"
-#include "viewer/view_window.h"
 
 namespace vornhelm {
 
@@ -24,25 +24,17 @@ constexpr std::array<uint32_t, 7> kDbase4Sizes = {512, 1024, 2048, 4096, 8192, 1
 // Calls `visit` with the record number, the field's name and its bytes for
 // every memo field of every counted record the file holds.
 void ForEachMemoField(Program& p, const std::function<void(uint32_t, const std::string&, std::span<const uint8_t>)>& visit) {
-  RecordScanMode mode(p);
-  const DbfHeader& h = p.file.workingHeader;
-  const uint32_t length = h.recordLength;
-  if (length == 0) return;
-  ViewGoTo(p, h.headerLength + 1u);
-  for (uint32_t r = 1; r <= h.recordCount; ++r) {
-    if (uint64_t{h.headerLength} + uint64_t{r} * length > p.file.fileSize) break;
+  ForEachRecord(p, LastRecord::kWholeOnly, [&](uint32_t record, std::span<const uint8_t> bytes) {
+    const uint32_t length = static_cast<uint32_t>(bytes.size());
     uint32_t offset = 1;
     for (int i = 1; i <= p.file.fieldCount && offset < length; ++i) {
       const uint32_t width = std::min(FieldWidth(p, i), length - offset);
       const FieldDescriptor* d = p.file.fields[static_cast<size_t>(i)];
-      // The record is fetched again for each field: reading a memo block may
-      // have moved the view's buffer.
-      if (d && d->Type() == 'M') visit(r, d->Name(), std::span(CurrentRecordBytes(p) + offset, width));
+      if (d && d->Type() == 'M') visit(record, d->Name(), bytes.subspan(offset, width));
       offset += width;
     }
-    if (r < h.recordCount && ViewMove(p, length) != 0) break;
-  }
-  ViewGoTo(p, h.headerLength + 1u);
+    return true;
+  });
 }
 
 // True when a memo of the dialect starts at byte `at` of the memo file and
@@ -51,10 +43,8 @@ bool MemoStartsAt(Program& p, uint64_t at) {
   const MemoAccess& m = p.memo;
   if (at + kMemoBlockHeader > m.fileSize) return false;
   std::array<uint8_t, kMemoBlockHeader> head{};
-  uint32_t position = 0, got = 0;
-  if (p.dos.Seek(m.handle, static_cast<int64_t>(at), SeekFrom::kStart, position) != kDosOk ||
-      p.dos.Read(m.handle, head, got) != kDosOk || got != head.size())
-    return false;
+  const IoResult read = WorkingFile(p).Read(static_cast<uint32_t>(at), head, Stream::kMemo);
+  if (!read.ok() || read.count != head.size()) return false;
   if (!HasMemoSignature(m.dialect, head)) return false;
   const int32_t length = HeaderTextLength(m.dialect, head);
   return length >= 0 && at + kMemoBlockHeader + static_cast<uint64_t>(length) <= m.fileSize;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "access/working_file.h"
 #include "memo/memo_layout.h"
 #include "program/program.h"
 
@@ -24,37 +25,48 @@ uint32_t Fail(Program& p, const char* message) {
   return p.memo.lastText;
 }
 
-// Reads up to `count` bytes from the memo file's position into the buffer
-// at `offset`, never past the buffer's end; the number read.
-uint32_t ReadInto(Program& p, uint32_t offset, uint32_t count) {
+// Reads up to `count` bytes of the memo file at `next` into the buffer at
+// `offset`, never past the buffer's end, and moves `next` on by what came:
+// the reads of one memo follow each other as a file position would. The
+// number read.
+uint32_t ReadInto(Program& p, uint64_t& next, uint32_t offset, uint32_t count) {
   std::vector<uint8_t>& buffer = p.memo.buffer;
-  if (offset >= buffer.size()) return 0;
+  if (offset >= buffer.size() || next > UINT32_MAX) return 0;
   count = std::min<uint32_t>(count, static_cast<uint32_t>(buffer.size()) - offset);
-  uint32_t got = 0;
-  if (count == 0 || p.dos.Read(p.memo.handle, std::span(buffer).subspan(offset, count), got) != kDosOk) return 0;
-  return got;
+  if (count == 0) return 0;
+  const IoResult read =
+      WorkingFile(p).Read(static_cast<uint32_t>(next), std::span(buffer).subspan(offset, count), Stream::kMemo);
+  if (!read.ok()) return 0;
+  next += read.count;
+  return read.count;
 }
 
-// Checks the block number, seeks to the block and reads its first block (at
-// most kMemoTextLimit bytes of it) into the zeroed buffer. nullptr when done;
-// else the message to show, empty for a silent refusal.
-const char* LoadFirstBlock(Program& p, int32_t block, uint32_t& got) {
+// Checks the block number and reads the block's first block (at most
+// kMemoTextLimit bytes of it) into the zeroed buffer; `next` is where the
+// memo goes on in the file. nullptr when done; else the message to show,
+// empty for a silent refusal.
+const char* LoadFirstBlock(Program& p, int32_t block, uint32_t& got, uint64_t& next) {
   if (block < 1) return kMemoBadPointer;
   if (!Usable(p)) return "";
   const uint32_t blockBytes = BlockBytes(p.memo.blockSize);
   // In 64 bits: a large block number must not wrap around to a block inside the file.
   const uint64_t position = uint64_t(uint32_t(block)) * blockBytes;
   if (blockBytes == 0 || position >= p.memo.fileSize) return kMemoBadPointer;
-  uint32_t at = 0;
-  if (p.dos.Seek(p.memo.handle, static_cast<int64_t>(position), SeekFrom::kStart, at) != kDosOk)
-    return kMemoReadError;
+  WorkingFile file(p);
+  // A read of nothing only positions the file: its failure is the seek's,
+  // and the buffer keeps the last text. A failing read itself reads nothing,
+  // which the dialects' rules report.
+  if (!file.Read(static_cast<uint32_t>(position), {}, Stream::kMemo).ok()) return kMemoReadError;
   std::fill(p.memo.buffer.begin(), p.memo.buffer.end(), 0);
-  got = ReadInto(p, 0, std::min(blockBytes, kMemoTextLimit));
+  const uint32_t count = std::min(blockBytes, kMemoTextLimit);
+  const IoResult read = file.Read(static_cast<uint32_t>(position), std::span(p.memo.buffer).first(count), Stream::kMemo);
+  got = read.ok() ? read.count : 0;
+  next = position + got;
   return nullptr;
 }
 
 // dBASE III: the text runs up to the end mark, searched in up to four chunks.
-int32_t ReadDbase3Text(Program& p, uint32_t got) {
+int32_t ReadDbase3Text(Program& p, uint32_t got, uint64_t next) {
   const bool shortRead = got < BlockBytes(p.memo.blockSize);
   const uint8_t mark = p.Option(kOptClipper) ? kClipperEndMark : kEndMark;
   const std::span<uint8_t> buffer(p.memo.buffer);
@@ -62,7 +74,7 @@ int32_t ReadDbase3Text(Program& p, uint32_t got) {
   uint32_t read = got;
   for (uint32_t chunk = 0; chunk < kDbase3Chunks; ++chunk) {
     if (chunk > 0) {
-      const uint32_t n = ReadInto(p, chunk * kDbase3Chunk, kDbase3Chunk);
+      const uint32_t n = ReadInto(p, next, chunk * kDbase3Chunk, kDbase3Chunk);
       if (n > 0) read = chunk * kDbase3Chunk + n;
     }
     const int32_t at = FindEndMark(buffer.subspan(chunk * kDbase3Chunk, kDbase3Chunk), mark);
@@ -82,7 +94,7 @@ int32_t ReadDbase3Text(Program& p, uint32_t got) {
 // dBASE IV and FoxPro: the text length is in the block header; the rest of
 // a memo longer than its first block is read behind it. False when the
 // block does not start a memo.
-bool ReadHeadedText(Program& p, uint32_t got, int32_t& length) {
+bool ReadHeadedText(Program& p, uint32_t got, uint64_t next, int32_t& length) {
   const MemoAccess& m = p.memo;
   const std::span<const uint8_t> buffer(m.buffer);
   if (!HasMemoSignature(m.dialect, buffer.first(std::min<size_t>(got, buffer.size())))) return false;
@@ -91,7 +103,7 @@ bool ReadHeadedText(Program& p, uint32_t got, int32_t& length) {
   const uint32_t firstRead = std::min(blockBytes, kMemoTextLimit);
   if (uint64_t{kMemoBlockHeader} + uint32_t(length) > blockBytes) {
     const uint32_t wanted = MemoBytesWanted(length);
-    if (wanted > firstRead) ReadInto(p, firstRead, wanted - firstRead);
+    if (wanted > firstRead) ReadInto(p, next, firstRead, wanted - firstRead);
   } else if (uint32_t(length) > got) {
     p.ui.MessageBox(kMemoReadError);
   }
@@ -110,7 +122,8 @@ void CleanText(std::vector<uint8_t>& buffer, uint32_t text, int32_t length) {
 
 bool ReadRawBlock(Program& p, int32_t block) {
   uint32_t got = 0;
-  const char* message = LoadFirstBlock(p, block, got);
+  uint64_t next = 0;
+  const char* message = LoadFirstBlock(p, block, got, next);
   if (message && *message) p.ui.MessageBox(message);
   return message == nullptr;
 }
@@ -128,17 +141,18 @@ bool ReadProcessed(Program& p, int32_t block, uint32_t& text, bool report) {
   MemoAccess& m = p.memo;
   text = m.lastText;
   uint32_t got = 0;
-  if (const char* message = LoadFirstBlock(p, block, got)) {
+  uint64_t next = 0;
+  if (const char* message = LoadFirstBlock(p, block, got, next)) {
     if (*message) Fail(p, report ? message : nullptr);
     return false;
   }
   int32_t length = 0;
   uint32_t start = 0;
   if (m.dialect == MemoDialect::kDbase3) {
-    length = ReadDbase3Text(p, got);
+    length = ReadDbase3Text(p, got, next);
   } else {
     start = kMemoBlockHeader;
-    if (!ReadHeadedText(p, got, length)) {
+    if (!ReadHeadedText(p, got, next, length)) {
       Fail(p, report ? kMemoBadBlock : nullptr);
       if (report && m.currentBlock != block) ReadProcessed(p, m.currentBlock, text, false);
       return false;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "access/working_file.h"
 #include "memo/memo_layout.h"
 #include "memo/memo_pointer_check.h"
 #include "memo/memo_pointers.h"
@@ -54,19 +55,16 @@ Outcome RepairMemoHeader(Program& p, const MemoRepairChoice& choice) {
   const uint32_t blockBytes = BlockBytes(m.blockSize);
   const uint32_t count = HeaderBlockBytes(blockBytes);
   const std::span<uint8_t> header = std::span(m.buffer).first(count);
-  uint32_t at = 0;
-  if (const int r = p.dos.Seek(m.handle, 0, SeekFrom::kStart, at); r != kDosOk)
-    return Outcome::Failed(-1, "DISK ERROR: Memo File Seek Error, Run Diagnosis on file.", 0, r);
-  uint32_t got = 0;
-  if (const int r = p.dos.Read(m.handle, header, got); r != kDosOk || got < count)
-    return Outcome::Failed(-10, "ERROR: Cannot read memo header in file.", 0, r);
+  WorkingFile file(p);
+  // A read of nothing only positions the file: its failure is the seek's.
+  if (const IoResult sought = file.Read(0, {}, Stream::kMemo); !sought.ok())
+    return Outcome::Failed(-1, "DISK ERROR: Memo File Seek Error, Run Diagnosis on file.", 0, sought.error);
+  if (const IoResult read = file.Read(0, header, Stream::kMemo); !read.ok() || read.count < count)
+    return Outcome::Failed(-10, "ERROR: Cannot read memo header in file.", 0, read.error);
   const uint32_t nextFree = RepairedNextFreeBlock(m.dialect, m.fileSize, blockBytes);
   WriteRepairedHeader(m.dialect, header, nextFree, static_cast<uint16_t>(blockBytes));
-  uint32_t written = 0;
-  if (const int r = p.dos.Seek(m.handle, 0, SeekFrom::kStart, at); r != kDosOk)
-    return Outcome::Failed(-10, "ERROR: Cannot write memo header in file.", 0, r);
-  if (const int r = p.dos.Write(m.handle, header, written); r != kDosOk || written < count)
-    return Outcome::Failed(-10, "ERROR: Cannot write memo header in file.", 0, r);
+  if (const IoResult written = file.Write(0, header, Stream::kMemo); !written.ok())
+    return Outcome::Failed(-10, "ERROR: Cannot write memo header in file.", 0, written.error);
   m.nextFreeBlock = nextFree;
   p.DamageFlags &= ~MemoDamaged;
   return Outcome::Done("Memo repair completed sucessfully.");

@@ -4,6 +4,7 @@
 
 #include "dbf/data_file_access.h"
 #include "diagnosis/diagnosis.h"
+#include "dos/faulty_dos.h"
 #include "memo/memo_layout.h"
 #include "screens/recommended_repair.h"
 #include "testing/memo_table.h"
@@ -140,6 +141,39 @@ TEST(MemoRepair, SaysWhichPointersTheHeaderCannotMend) {
   EXPECT_EQ(m.t.ui.Dialogs(),
             (std::vector<std::string>{kDone, "box: 1 memo pointer(s) still point past the end of the memo file or at no "
                                              "memo.\nMemo / Memo pointer scan lists them in MEMOSCAN.TXT."}));
+}
+
+TEST(MemoRepair, AFailingSeekReadOrWriteOfTheHeaderSaysWhichAndChangesNothing) {
+  BuiltMemoFile memo = BuildMemoFile(MemoDialect::kDbase3, 512, {"one"});
+  std::fill(memo.bytes.begin(), memo.bytes.begin() + 4, 0);
+  struct Case {
+    FaultyDos::Call call;
+    int code;
+    const char* text;
+  } cases[] = {
+      {FaultyDos::Call::kSeek, -1, "DISK ERROR: Memo File Seek Error, Run Diagnosis on file."},
+      {FaultyDos::Call::kRead, -10, "ERROR: Cannot read memo header in file."},
+      {FaultyDos::Call::kWrite, -10, "ERROR: Cannot write memo header in file."},
+  };
+  for (const Case& c : cases) {
+    MemoTable m(0x83, memo.bytes, {MemoPointerText(1)});
+    FaultyDos faulty(m.t.dos);
+    Program p(faulty, m.t.ui);
+    p.shell.workingDirectory = "C:\\";
+    p.shell.inputFileName = "T.DBF";
+    p.memo.buffer.assign(kMemoBufferSize, 0);
+    p.view.dataBuffer.assign(kDataBufferSize, 0);
+    ASSERT_EQ(OpenDataFile(p), 0);
+    ASSERT_TRUE(p.Damage(MemoDamaged));
+    faulty.FailNth(c.call, faulty.Calls(c.call) + 1, kDosSectorNotFound);
+    const Outcome done = RepairMemoHeader(p, {});
+    EXPECT_EQ(done.code, c.code) << c.text;
+    EXPECT_EQ(done.text, c.text);
+    EXPECT_EQ(done.dosError, kDosSectorNotFound) << c.text;
+    EXPECT_TRUE(p.Damage(MemoDamaged)) << c.text;
+    CloseDataFile(p);
+    EXPECT_EQ(m.t.FileBytes("T.DBT"), memo.bytes) << c.text;
+  }
 }
 
 }  // namespace

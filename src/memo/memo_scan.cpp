@@ -5,12 +5,11 @@
 #include <vector>
 
 #include "dbf/data_file_access.h"
+#include "dbf/each_record.h"
 #include "memo/memo_header.h"
 #include "memo/memo_layout.h"
 #include "memo/memo_reader.h"
 #include "program/program.h"
-#include "viewer/view_mode.h"
-#include "viewer/view_window.h"
 
 namespace vornhelm {
 
@@ -19,21 +18,6 @@ namespace {
 constexpr const char* kLineEnd = "\r\n";
 constexpr uint8_t kRule = 0xC4;
 constexpr const char* kReportName = "MEMOSCAN.TXT";
-constexpr int kWindowRow = 4;
-constexpr int kWindowRows = 12;
-constexpr int kWindowColumns = 80;
-constexpr int kProceedRow = 16;
-
-constexpr const char* kExplanation =
-    "This routine will analyze the memo field pointers in the selected DBF\n"
-    "file. The memo fields will be checked in every record of the file. A\n"
-    "list will be created of all memo fields which are corrupted (that is,\n"
-    "contain illegal characters) or which point beyond the end of the memo\n"
-    "file. This list will be found in a text file called MEMOSCAN.TXT.\n"
-    "\n"
-    "It is essential that the specified file has a healthy header and does\n"
-    "not contain data offset. Before executing this routine, therefore,\n"
-    "run a file diagnosis and repair any damage found.\n";
 constexpr const char* kErrorsFound =
     "Errors have been found in one or more memo field pointers.\n"
     "These errors are itemized in the file MEMOSCAN.TXT.\n\n\n\n"
@@ -41,15 +25,6 @@ constexpr const char* kErrorsFound =
 constexpr const char* kNoErrors =
     "No errors have been detected in the memo field pointers.\n\n\n\n\n"
     "Press ESC to clear this window.\n";
-
-std::vector<std::string> Lines(std::string_view text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t end; (end = text.find('\n', start)) != std::string_view::npos; start = end + 1)
-    lines.emplace_back(text.substr(start, end - start));
-  if (start < text.size()) lines.emplace_back(text.substr(start));
-  return lines;
-}
 
 const char* ProblemText(PointerProblem problem) {
   switch (problem) {
@@ -83,35 +58,32 @@ PointerProblem TestField(Program& p, std::span<const uint8_t> field, const MemoS
                                                                   : PointerProblem::kIllegalBlock;
 }
 
-// Walks the records and appends a line for every bad pointer; false when
-// the user stopped it.
-void WalkRecords(Program& p, const MemoScanLimits& limits, std::string& report, bool& problems) {
-  const DbfHeader& h = p.file.workingHeader;
-  const uint32_t length = h.recordLength;
-  for (uint32_t r = 1; r <= h.recordCount; ++r) {
-    // Records past the end of the file do not exist: nothing of them is listed.
-    if (uint64_t{h.headerLength} + uint64_t{r} * length > p.file.fileSize) break;
-    const uint8_t* record = CurrentRecordBytes(p);
+// Walks the records and appends a line for every bad pointer, until the
+// user stops it with Esc.
+void WalkRecords(Program& p, const MemoScanLimits& limits, const MemoScanSteps& steps, std::string& report,
+                 bool& problems) {
+  ForEachRecord(p, LastRecord::kWholeOnly, [&](uint32_t r, std::span<const uint8_t> record) {
+    const uint32_t length = static_cast<uint32_t>(record.size());
     uint32_t offset = 1;
     for (int i = 1; i <= p.file.fieldCount && offset < length; ++i) {
       const uint32_t width = std::min(FieldWidth(p, i), length - offset);
       const FieldDescriptor* d = p.file.fields[static_cast<size_t>(i)];
       if (d && d->Type() == 'M') {
-        const PointerProblem problem = TestField(p, std::span(record + offset, width), limits);
+        const PointerProblem problem = TestField(p, record.subspan(offset, width), limits);
         if (problem != PointerProblem::kNone) {
           report += ProblemLine(r, d->Name(), problem) + kLineEnd;
           problems = true;
         }
-        record = CurrentRecordBytes(p);
       }
       offset += width;
     }
-    ViewMove(p, length);
+    if (steps.nextRecord) steps.nextRecord();
     if (p.ui.KeyWaiting() && p.ui.ReadKey() == kKeyEscape) {
       p.ui.MessageBox("User abort requested");
-      break;
+      return false;
     }
-  }
+    return true;
+  });
 }
 
 // Writes the report; false (after saying so) when it did not all reach the disk.
@@ -126,8 +98,9 @@ bool WriteReport(Program& p, DosHandle handle, const std::string& report) {
   return true;
 }
 
-// Steps 5 to 11 of the scan, after the user agreed; the window shows the result.
-void RunScan(Program& p, int& window) {
+}  // namespace
+
+void RunMemoPointerScan(Program& p, int& window, const MemoScanSteps& steps) {
   const MemoDialect dialect = MemoDialectFor(p.file.workingHeader.version);
   if (const char* refusal = Refusal(p, dialect)) {
     p.ui.MessageBox(refusal);
@@ -140,21 +113,19 @@ void RunScan(Program& p, int& window) {
     return;
   }
   std::string report = ScanReportHeading(p.shell.inputFileName);
-  ViewGoTo(p, p.file.workingHeader.headerLength + 1u);
+  if (steps.firstRecord) steps.firstRecord();
   p.ui.WorkingNotice(true);
   bool problems = false;
-  WalkRecords(p, limits, report, problems);
+  WalkRecords(p, limits, steps, report, problems);
   if (!problems) report += std::string("    No problems found.") + kLineEnd;
   const bool written = WriteReport(p, handle, report);
   p.ui.WorkingNotice(false);
   if (!written) return;
   p.ui.CloseTextWindow(window);
-  window = p.ui.OpenTextWindow(kWindowRow, 0, kWindowRows, kWindowColumns, Lines(problems ? kErrorsFound : kNoErrors),
+  window = p.ui.OpenTextWindow(kMemoScanWindowRow, 0, kMemoScanWindowRows, kMemoScanWindowColumns, TextLines(problems ? kErrorsFound : kNoErrors),
                                true);
   p.ui.WaitEvent();
 }
-
-}  // namespace
 
 MemoScanLimits ScanLimits(MemoDialect dialect, uint32_t fileSize, uint32_t blockBytes) {
   MemoScanLimits limits;
@@ -200,21 +171,13 @@ std::string ScanReportHeading(std::string_view inputFileName) {
   return text;
 }
 
-void MemoPointerScan(Program& p) {
-  LoadHeader(p, LoadMode::kRecheck);
-  if (!p.State(HeaderValid)) {
-    p.ui.MessageBox("Header invalid, operation aborted");
-    return;
-  }
-  {
-    RecordScanMode mode(p);
-    int window = p.ui.OpenTextWindow(kWindowRow, 0, kWindowRows, kWindowColumns, Lines(kExplanation), true);
-    p.ui.SetUserMessage(kSlotQuestion, "  Proceed?  ");
-    if (p.ui.Confirm(kSlotQuestion, kProceedRow, kCentred, 1) == kConfirmYes) RunScan(p, window);
-    ViewGoTo(p, p.file.workingHeader.headerLength + 1u);
-    p.ui.CloseTextWindow(window);
-  }
-  ViewPositionLine(p);
+std::vector<std::string> TextLines(std::string_view text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string_view::npos; start = end + 1)
+    lines.emplace_back(text.substr(start, end - start));
+  if (start < text.size()) lines.emplace_back(text.substr(start));
+  return lines;
 }
 
 }  // namespace vornhelm

@@ -3,9 +3,11 @@
 // record against the memo file and lists each bad one in MEMOSCAN.TXT. It
 // writes neither the data file nor the memo file.
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "program/memo_access.h"
 
@@ -42,7 +44,26 @@ std::string ProblemLine(uint32_t record, std::string_view fieldName, PointerProb
 // ended by carriage return and line feed.
 std::string ScanReportHeading(std::string_view inputFileName);
 
-// The scan, started from the main menu.
-void MemoPointerScan(Program& p);
+// Where the scan's windows stand on the screen.
+constexpr int kMemoScanWindowRow = 4;
+constexpr int kMemoScanWindowRows = 12;
+constexpr int kMemoScanWindowColumns = 80;
+
+// What the full-screen program shows while the scan walks: the viewer's
+// status line follows the record under test. Either may be empty.
+struct MemoScanSteps {
+  std::function<void()> firstRecord;  // before the first record is tested
+  std::function<void()> nextRecord;   // after each record was tested
+};
+
+// The scan once the user agreed: refuses a table without a usable memo
+// file, tests every memo pointer of the records the file holds (read
+// through the working file) and writes MEMOSCAN.TXT, then shows the result
+// in `window` (which it replaces). Esc stops the walk. Problems are told in
+// message boxes.
+void RunMemoPointerScan(Program& p, int& window, const MemoScanSteps& steps);
+
+// The lines of a text, split at its line feeds (a last one ends no line).
+std::vector<std::string> TextLines(std::string_view text);
 
 }  // namespace vornhelm

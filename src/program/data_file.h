@@ -5,11 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "dbf/dialect.h"
-#include "dbf/field_table.h"
-#include "dbf/header.h"
-#include "dbf/table_dialect.h"
 #include "dos/dos.h"
+#include "program/field_table.h"
+#include "program/table_header.h"
+#include "program/table_layout.h"
 
 namespace vornhelm {
 

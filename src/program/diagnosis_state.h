@@ -2,7 +2,7 @@
 #include <array>
 #include <cstdint>
 
-#include "diagnosis/record_rules.h"
+#include "program/record_rules_cache.h"
 
 namespace vornhelm {
 

@@ -5,13 +5,13 @@
 // that the operations needing them take.
 #include <cstdint>
 
-#include "diagnosis/record_rules.h"
 #include "dos/dos.h"
 #include "program/data_file.h"
 #include "program/diagnosis_state.h"
 #include "program/disk_state.h"
 #include "program/flags.h"
 #include "program/memo_access.h"
+#include "program/record_rules_cache.h"
 #include "program/shell.h"
 #include "program/view_state.h"
 #include "ui/ui.h"

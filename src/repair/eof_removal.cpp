@@ -7,9 +7,7 @@
 #include "access/working_file.h"
 #include "dbf/window_write_back.h"
 #include "program/program.h"
-#include "repair/record_position.h"
 #include "ui/message_numbers.h"
-#include "viewer/view_window.h"
 
 namespace vornhelm {
 
@@ -43,21 +41,6 @@ Range RangeOf(const Program& p, const EofRemovalChoice& choice) {
   range.first = static_cast<uint32_t>(first);
   range.last = range.first + (p.file.fileSize - 2 - range.first) / h.recordLength * h.recordLength;
   return range;
-}
-
-// The range the user chooses; false when the removal was declined.
-bool ChooseRange(Program& p, EofRemovalChoice& choice) {
-  if (!p.Damage(NoEofMark) && p.ui.Confirm(msg::kEofRemovalCountedQuestion, kCentred, kCentred, 1) == kConfirmYes) {
-    choice.range = EofRange::kCounted;
-    return true;
-  }
-  if (p.ui.Confirm(msg::kEofRemovalToEndQuestion, kCentred, kCentred, 1) != kConfirmYes) {
-    p.ui.StatusLine("Operation aborted.");
-    return false;
-  }
-  choice.range = EofRange::kRecordToFileEnd;
-  choice.fromRecord = RecordOfPosition(p, p.view.position);
-  return true;
 }
 
 // Writes the marks replaced in `bytes` (read at `offset`) back, a window's
@@ -104,13 +87,14 @@ uint32_t Scan(Program& p, const Range& range, bool& writeFailed) {
   return count;
 }
 
-std::string CountText(uint32_t count) {
+}  // namespace
+
+std::string EofCountText(uint32_t count) {
   char text[64];
   std::snprintf(text, sizeof text, "%ld EOF's eliminated from file.", static_cast<long>(count));
   return text;
 }
 
-}  // namespace
 
 Outcome RemoveEofMarks(Program& p, const EofRemovalChoice& choice, uint32_t& count) {
   count = 0;
@@ -125,30 +109,11 @@ Outcome RemoveEofMarks(Program& p, const EofRemovalChoice& choice, uint32_t& cou
     count = Scan(p, range, writeFailed);
   }
   p.ClearState(ViewerFrozen);
-  ViewGoTo(p, p.file.workingHeader.headerLength + 1u);
-  if (writeFailed) return Outcome::Failed(3, CountText(count), msg::kWriteFailed);
-  return Outcome::Done(CountText(count));
-}
-
-void EofRemoval(Program& p) {
-  if (!p.State(HeaderValid) || p.file.workingHeader.recordLength == 0) {
-    p.ui.MessageBoxApp(msg::kHeaderInvalid);
-    return;
-  }
-  p.ui.PushHelp(kHelpEofRemoval);
-  EofRemovalChoice choice;
-  if (!ChooseRange(p, choice)) {
-    p.ui.PopHelp();
-    return;
-  }
-  uint32_t count = 0;
-  p.ui.StatusLine("scanning records...");
-  const Outcome done = RemoveEofMarks(p, choice, count);
-  p.ui.StatusLine("");
-  // A failed write is told first; the count is said either way.
-  if (done.message == msg::kWriteFailed) p.ui.MessageBoxApp(msg::kWriteFailed);
-  p.ui.MessageBox(done.text.empty() ? CountText(count) : done.text);
-  p.ui.PopHelp();
+  // The window shows the file as it now is.
+  if (p.view.bufferStart != 0 && !WorkingFile(p).LoadWindow(p.view.bufferStart).ok())
+    p.view.bufferEnd = p.view.bufferStart;
+  if (writeFailed) return Outcome::Failed(3, EofCountText(count), msg::kWriteFailed);
+  return Outcome::Done(EofCountText(count));
 }
 
 }  // namespace vornhelm

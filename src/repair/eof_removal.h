@@ -2,6 +2,7 @@
 // End-of-file mark removal: every 0x1A standing where a record begins
 // becomes a space, so that readers see the records behind it again.
 #include <cstdint>
+#include <string>
 
 #include "program/outcome.h"
 
@@ -22,14 +23,14 @@ struct EofRemovalChoice {
   uint32_t fromRecord = 1;  // from 1; used by kRecordToFileEnd
 };
 
-// The core: replaces the marks of the chosen range window by window, each
-// window written back before the next is loaded, and leaves the view on the
-// first record. `count` gets the marks replaced; the outcome's text reports
-// it. A failed write-back is reported after the scan has gone on.
+// The core: writes the window's changes back (asking), then replaces the
+// marks of the chosen range through the working file and loads the window
+// again; callers put the view on the first record. `count` gets the marks
+// replaced; the outcome's text reports it. A failed write is reported after
+// the scan has gone on.
 Outcome RemoveEofMarks(Program& p, const EofRemovalChoice& choice, uint32_t& count);
 
-// The dialog: asks for the range (the header's records, or the current
-// record to the end of the file), runs the core and shows the count.
-void EofRemoval(Program& p);
+// "N EOF's eliminated from file."
+std::string EofCountText(uint32_t count);
 
 }  // namespace vornhelm

@@ -4,6 +4,7 @@
 
 #include "diagnosis/diagnosis.h"
 #include "dos/faulty_dos.h"
+#include "screens/eof_removal_dialog.h"
 #include "screens/recommended_repair.h"
 #include "testing/table_builder.h"
 #include "testing/test_program.h"

@@ -8,9 +8,6 @@
 #include "diagnosis/record_rules.h"
 #include "diagnosis/record_tests.h"
 #include "program/program.h"
-#include "repair/record_position.h"
-#include "viewer/view_mode.h"
-#include "viewer/view_window.h"
 
 namespace vornhelm {
 
@@ -93,17 +90,10 @@ std::string ChangedFieldsLine(const Program& p, const std::vector<size_t>& chang
 
 }  // namespace
 
-int FixCurrentRecord(Program& p) {
+int FixRecordInPlace(Program& p, std::span<uint8_t> record, std::string& changedLine) {
   p.DamageFlags &= ~(RecordDamageMask | EofInRecords);
-  ViewMove(p, int64_t{RecordStartPosition(p, RecordOfPosition(p, p.view.position))} - p.view.position);
-  CurrentRecordBytes(p);
-  ViewState& v = p.view;
-  const size_t at = v.position - v.bufferStart;
-  if (v.position < v.bufferStart || at >= v.dataBuffer.size()) return 0;
-  uint8_t* record = v.dataBuffer.data() + at;
-  const size_t length = std::min<size_t>(p.file.workingHeader.recordLength, v.dataBuffer.size() - at);
   // The fix is made on a copy: a header found corrupt half way leaves the record as it was.
-  std::vector<uint8_t> fixed(record, record + length);
+  std::vector<uint8_t> fixed(record.begin(), record.end());
   std::vector<size_t> changed;
   if (!FixRecordBytes(RecordTestRules(p, RuleSet::kValid), RecordTestRules(p, RuleSet::kFull), fixed, &changed)) {
     p.ui.MessageBox("ERROR: header is corrupt.");
@@ -111,10 +101,8 @@ int FixCurrentRecord(Program& p) {
     p.DamageFlags |= BadFieldType;
     return 1;
   }
-  std::copy(fixed.begin(), fixed.end(), record);
-  p.SetState(BufferDirty);
-  ViewMove(p, 0);
-  p.ui.StatusLine(ChangedFieldsLine(p, changed));
+  std::copy(fixed.begin(), fixed.end(), record.begin());
+  changedLine = ChangedFieldsLine(p, changed);
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace vornhelm {
@@ -13,12 +14,12 @@ namespace vornhelm {
 struct Program;
 struct RecordRules;
 
-// Fixes the current record (the one whose number the view's position gives)
-// in the view buffer and sets BufferDirty; the file changes at the next
-// write-back. Returns 0, or 1 when a field of unknown type stopped it
-// ("ERROR: header is corrupt.", HeaderValid cleared, BadFieldType set).
-// Works without a screen, for repairs that run headless.
-int FixCurrentRecord(Program& p);
+// The fix of one record's bytes, wherever they are (the file, the view's
+// window: screens/fix_current_record.h): clears the record damage
+// bits and fixes `record` in place; `changedLine` gets the status line that
+// names the fields changed. Returns 1, the bytes left as they were, when a
+// field of unknown type stopped it (said, HeaderValid cleared, BadFieldType set).
+int FixRecordInPlace(Program& p, std::span<uint8_t> record, std::string& changedLine);
 
 // The fix over the bytes of one record: `valid` are IsRecordValid's rules
 // (character fields), `full` CheckRecord's (the other types). False when a

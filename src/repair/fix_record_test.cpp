@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "diagnosis/record_tests.h"
+#include "screens/fix_current_record.h"
 #include "testing/table_builder.h"
 #include "testing/test_program.h"
 #include "viewer/view_window.h"

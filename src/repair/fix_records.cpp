@@ -1,11 +1,15 @@
 #include "repair/fix_records.h"
 
+#include <string>
+#include <vector>
+
+#include "access/working_file.h"
+#include "dbf/each_record.h"
+#include "dbf/window_write_back.h"
 #include "diagnosis/record_tests.h"
 #include "program/program.h"
-#include "ui/message_numbers.h"
 #include "repair/fix_record.h"
-#include "viewer/view_mode.h"
-#include "viewer/view_window.h"
+#include "ui/message_numbers.h"
 
 namespace vornhelm {
 
@@ -50,32 +54,55 @@ TableShape ShapeOf(Program& p) {
   const DbfHeader& h = p.file.workingHeader;
   TableShape s{p.file.fileSize, h.headerLength, h.recordLength, h.recordCount, false};
   const uint64_t end = RecordsEnd(s);
-  if (end < s.fileSize && ViewGoTo(p, static_cast<uint32_t>(end + 1)) == 0 && p.view.Holds(p.view.position))
-    s.endMarkAfterRecords = p.view.At(p.view.position) == kEofMark;
+  uint8_t after = 0;
+  if (end < s.fileSize) {
+    const IoResult read = WorkingFile(p).Read(static_cast<uint32_t>(end), std::span(&after, 1));
+    s.endMarkAfterRecords = read.ok() && read.count == 1 && after == kEofMark;
+  }
   return s;
 }
 
 std::vector<uint32_t> BadRecords(Program& p) {
   std::vector<uint32_t> bad;
-  RecordScanMode mode(p);
   const DbfHeader& h = p.file.workingHeader;
   if (h.recordCount == 0 || h.recordLength == 0) return bad;
-  ViewGoTo(p, h.headerLength + 1u);
-  for (uint32_t r = 1; r <= h.recordCount; ++r) {
-    if (CheckRecord(p, CurrentRecordBytes(p)) != 0) bad.push_back(r);
-    if (r < h.recordCount && ViewMove(p, h.recordLength) != 0) break;
-  }
+  // A last record the file holds in part is tested with zeros for the rest,
+  // as the view shows it.
+  ForEachRecord(p, LastRecord::kZeroFilled, [&](uint32_t r, std::span<const uint8_t> record) {
+    if (CheckRecord(p, record.data()) != 0) bad.push_back(r);
+    return true;
+  });
   return bad;
 }
 
 Outcome FixRecords(Program& p, std::span<const uint32_t> records) {
+  // Changes waiting in the window reach the file first, or a later write-back
+  // would put the unfixed bytes back.
+  if (WriteBackWindow(p, true) != 0) return Outcome::Failed(2, "", msg::kWriteFailed);
+  WorkingFile file(p);
+  std::vector<uint8_t> record(p.file.workingHeader.recordLength);
+  std::string changedLine;
+  Outcome done = Outcome::Done(std::to_string(records.size()) + " record(s) fixed.");
   for (const uint32_t r : records) {
-    if (ViewWriteBack(p, true) != 0) return Outcome::Failed(2, "", msg::kWriteFailed);
-    if (ViewGoTo(p, RecordStart(p, r)) != 0) return Outcome::Failed(3, "record " + std::to_string(r) + " cannot be read");
-    if (FixCurrentRecord(p) != 0) return Outcome::Failed(1, "record " + std::to_string(r) + ": the header is corrupt");
-    if (ViewWriteBack(p, true) != 0) return Outcome::Failed(2, "", msg::kWriteFailed);
+    const uint32_t at = RecordStart(p, r) - 1;
+    const IoResult read = file.Read(at, record);
+    if (!read.ok() || read.count != record.size()) {
+      done = Outcome::Failed(3, "record " + std::to_string(r) + " cannot be read");
+      break;
+    }
+    if (FixRecordInPlace(p, record, changedLine) != 0) {
+      done = Outcome::Failed(1, "record " + std::to_string(r) + ": the header is corrupt");
+      break;
+    }
+    p.ui.StatusLine(changedLine);
+    if (!file.Write(at, record).ok()) {
+      done = Outcome::Failed(2, "", msg::kWriteFailed);
+      break;
+    }
   }
-  return Outcome::Done(std::to_string(records.size()) + " record(s) fixed.");
+  // The window shows the file as it now is.
+  if (p.view.bufferStart != 0 && !file.LoadWindow(p.view.bufferStart).ok()) p.view.bufferEnd = p.view.bufferStart;
+  return done;
 }
 
 }  // namespace vornhelm

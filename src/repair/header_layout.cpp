@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "dbf/dialect.h"
-#include "dbf/header.h"
+#include "program/table_header.h"
 
 namespace vornhelm {
 

@@ -12,9 +12,7 @@
 #include "dos/dos_path.h"
 #include "program/program.h"
 #include "program/shell_service.h"
-#include "repair/auto_align.h"
 #include "ui/message_numbers.h"
-#include "viewer/view_window.h"
 
 namespace vornhelm {
 
@@ -111,29 +109,6 @@ bool CopyData(Program& p, uint32_t dataStart) {
   return copied;
 }
 
-// Steps 6 to 8: where the first record really begins in the damaged file.
-// The viewer reads the input itself; the output copy already holds the new
-// header at its start.
-uint32_t FindDataStart(Program& p) {
-  WorkingFile file(p);
-  file.ShowInputInWindow(true);
-  ViewGoTo(p, 1);
-  p.ui.PushHelp(kHelpDataStart);
-  const int moved = AutoAlign(p);
-  p.ui.PopHelp();
-  // After a removal the view stands at the block's start and the data
-  // begins the block's length further on; a removal left undone (a block
-  // reaching past the view buffer is never taken from the input) leaves the
-  // view on the accepted start itself.
-  const bool removed = p.State(BytesDeleted);
-  const uint32_t start = p.view.position + (removed ? static_cast<uint32_t>(std::max(moved, 0)) : 0u);
-  // Step 11: what the re-alignment did in the view buffer is dropped.
-  p.ClearState(ByteEditMode | BytesDeleted | BufferDirty | BlockMarked);
-  p.view.pendingDeletion = 0;
-  file.ShowInputInWindow(false);
-  return start;
-}
-
 // Step 12: the output file becomes the working file, in place.
 void SwitchToOutput(Program& p, Shell& shell) {
   const std::string output = p.shell.outputPath;
@@ -167,7 +142,7 @@ int HeaderRepair(Program& p, Shell& shell, const HeaderScreens& screens) {
   p.ClearState(ViewModeBits);
   p.SetState(ByteEditMode | ViewerShown | RecordMode);
   if (WriteHeader(p, p.file.workHandle, true) == 0 && p.State(HeaderValid)) {
-    const uint32_t dataStart = FindDataStart(p);
+    const uint32_t dataStart = screens.findDataStart(p);
     const bool copied = CopyData(p, dataStart);
     p.ClearState(ByteEditMode | BytesDeleted | BufferDirty);
     // An output copy without all of the data is no repaired table: the work

@@ -31,6 +31,10 @@ struct HeaderScreens {
   std::string (*pickDonor)(Program& p);
   // Header construction over the raw data: 0 when a header is ready.
   int (*build)(Program& p);
+  // Where the first record really begins in the damaged input, found with
+  // the viewer over the input (the output copy holds the new header); the
+  // view's changes are dropped after.
+  uint32_t (*findDataStart)(Program& p);
 };
 
 // `shell` chooses the output copy and moves the work into its directory.

@@ -10,7 +10,7 @@
 #include "dbf/record_count.h"
 #include "program/program.h"
 #include "program/shell_service.h"
-#include "repair/eof_removal.h"
+#include "screens/eof_removal_dialog.h"
 #include "repair/header_repair.h"
 #include "screens/header_repair_screens.h"
 #include "screens/record_repair.h"

@@ -5,9 +5,9 @@
 
 #include "diagnosis/diagnosis.h"
 #include "program/program.h"
-#include "repair/auto_align.h"
-#include "repair/continue_check.h"
-#include "repair/fix_record.h"
+#include "screens/auto_align.h"
+#include "screens/continue_check.h"
+#include "screens/fix_current_record.h"
 #include "screens/record_edit.h"
 #include "screens/record_memo_item.h"
 #include "repair/record_position.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "dbf/header.h"
+#include "program/table_header.h"
 
 namespace vornhelm {
 

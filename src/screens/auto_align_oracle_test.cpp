@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "repair/auto_align.h"
+#include "screens/auto_align.h"
 #include "testing/host_tools.h"
 #include "testing/test_program.h"
 #include "viewer/view_mode.h"

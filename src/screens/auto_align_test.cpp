@@ -1,4 +1,4 @@
-#include "repair/auto_align.h"
+#include "screens/auto_align.h"
 
 #include <gtest/gtest.h>
 

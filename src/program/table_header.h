@@ -52,7 +52,7 @@ struct DbfHeader {
 
   static DbfHeader Decode(std::span<const uint8_t, kHeaderRecordSize> bytes);
   void Encode(std::span<uint8_t, kHeaderRecordSize> bytes) const;
-  // The dBASE II 8-byte header, converted (Part of the dBASE II layout).
+  // The dBASE II 8-byte header, converted.
   static DbfHeader DecodeDbase2(std::span<const uint8_t, kDbase2HeaderSize> bytes);
   void EncodeDbase2(std::span<uint8_t, kDbase2HeaderSize> bytes) const;
 

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <memory>
 
-#include "dbf/header.h"
-#include "dbf/table_dialect.h"
+#include "program/table_header.h"
+#include "program/table_layout.h"
 
 namespace vornhelm {
 

@@ -1,4 +1,4 @@
-#include "repair/continue_check.h"
+#include "screens/continue_check.h"
 
 #include <gtest/gtest.h>
 

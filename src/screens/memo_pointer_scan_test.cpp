@@ -1,8 +1,9 @@
-#include "memo/memo_scan.h"
+#include "screens/memo_pointer_scan.h"
 
 #include <gtest/gtest.h>
 
 #include "dbf/data_file_access.h"
+#include "memo/memo_scan.h"
 #include "testing/memo_table.h"
 
 namespace vornhelm {

@@ -1,10 +1,12 @@
-#include "repair/auto_align.h"
+#include "screens/auto_align.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "access/working_file.h"
 #include "diagnosis/record_tests.h"
 #include "program/program.h"
 #include "repair/record_position.h"
@@ -55,22 +57,50 @@ bool ConfirmRealign(Program& p, const AlignBlock& block) {
   return answer == kConfirmYes;
 }
 
+// The bytes the search may look at, from its origin on: every position it
+// may stop at and a run of records behind the last, read through the
+// working file from the file the view shows (unsaved changes included);
+// zero past the end of the file, as the view shows it.
+class SearchBytes {
+ public:
+  SearchBytes(Program& p, uint32_t origin) : origin_(origin) {
+    const uint32_t length = p.file.workingHeader.recordLength;
+    const uint64_t reach = uint64_t{kAlignSearchPositions} + uint64_t{length} * (kAlignRunRecords + 1);
+    bytes_.assign(static_cast<size_t>(reach), 0);
+    const Stream stream = p.file.windowOnInput ? Stream::kInput : Stream::kWork;
+    const uint32_t wanted = static_cast<uint32_t>(
+        std::min<uint64_t>(reach, p.file.fileSize >= origin ? p.file.fileSize - origin + 1u : 0u));
+    if (origin == 0 || wanted == 0) return;
+    const IoResult read = WorkingFile(p).Read(origin - 1, std::span(bytes_).first(wanted), stream);
+    if (read.ok()) held_ = read.count;
+  }
+  // The bytes at file position `position` (1-based), at least a record long.
+  const uint8_t* At(uint32_t position) const { return bytes_.data() + (position - origin_); }
+  // Whether the bytes [position, last] were read from the file.
+  bool Holds(uint64_t position, uint64_t last) const {
+    return position >= origin_ && last < uint64_t{origin_} + held_;
+  }
+
+ private:
+  uint32_t origin_;
+  uint32_t held_ = 0;
+  std::vector<uint8_t> bytes_;
+};
+
 // How many records in a row from `at` pass IsRecordValid, up to `wanted`.
-// `ended` when the data ends first (the file's end, its end mark, or the
-// end of what the view holds, which is given the benefit of the doubt).
-int ValidRun(Program& p, uint32_t at, int wanted, bool& ended) {
-  const ViewState& v = p.view;
+// `ended` when the data ends first (the file's end or its end mark).
+int ValidRun(Program& p, const SearchBytes& data, uint32_t at, int wanted, bool& ended) {
   const uint32_t length = p.file.workingHeader.recordLength;
   ended = false;
   for (int k = 0; k < wanted; ++k) {
     const uint64_t record = at + uint64_t{length} * static_cast<uint64_t>(k);
     const uint64_t last = record + length - 1;
-    if (record > p.file.fileSize || !v.Holds(static_cast<uint32_t>(record)) ||
-        v.dataBuffer[record - v.bufferStart] == kEofMark || last >= v.bufferEnd) {
+    if (record > p.file.fileSize || !data.Holds(record, last) ||
+        *data.At(static_cast<uint32_t>(record)) == kEofMark) {
       ended = true;
       return k;
     }
-    if (IsRecordValid(p, v.dataBuffer.data() + (record - v.bufferStart)) != 0) return k;
+    if (IsRecordValid(p, data.At(static_cast<uint32_t>(record))) != 0) return k;
   }
   return wanted;
 }
@@ -89,21 +119,26 @@ AlignSearchEnd AlignSearch(Program& p) {
   p.SetState(ViewerFrozen);
   p.OptionFlags |= kOptAutoAlign;
   AlignSearchEnd end = AlignSearchEnd::kFound;
+  // The positions are tested on bytes read through the working file; the
+  // view moves once, to where the search stops.
+  const SearchBytes data(p, p.view.position);
+  uint32_t position = p.view.position;
   // A record that passes by chance (a numeric field of digits and blanks)
   // is no record start: a position counts where several records in a row
   // pass, the first lone one only when no such position is found.
   std::optional<uint32_t> lone;
   bool stopped = false;
   for (uint32_t steps = 0;;) {
-    if (IsRecordValid(p, CurrentRecordBytes(p)) == 0) {
+    if (IsRecordValid(p, data.At(position)) == 0) {
       bool ended = false;
-      if (ValidRun(p, p.view.position, kAlignRunRecords, ended) == kAlignRunRecords || ended) break;
-      if (!lone) lone = p.view.position;
+      if (ValidRun(p, data, position, kAlignRunRecords, ended) == kAlignRunRecords || ended) break;
+      if (!lone) lone = position;
     }
-    if (ViewMove(p, 1) != 0) {
+    if (position >= p.file.fileSize) {
       end = AlignSearchEnd::kEndOfFile;
       break;
     }
+    ++position;
     const bool key = p.ui.KeyWaiting();
     if (steps++ >= kAlignSearchPositions - 1 || key) {
       if (key) p.ui.ReadKey();
@@ -113,9 +148,12 @@ AlignSearchEnd AlignSearch(Program& p) {
     }
   }
   if (end != AlignSearchEnd::kFound && lone && !stopped) {
-    ViewMove(p, int64_t{*lone} - p.view.position);
+    position = *lone;
     end = AlignSearchEnd::kFound;
   }
+  if (position != p.view.position) ViewMove(p, int64_t{position} - p.view.position);
+  // The step past the end the search could not take, as the view tells it.
+  if (end == AlignSearchEnd::kEndOfFile) ViewMove(p, 1);
   p.OptionFlags &= ~kOptAutoAlign;
   if (!wasFrozen) p.ClearState(ViewerFrozen);
   return end;
