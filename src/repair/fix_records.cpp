@@ -46,6 +46,17 @@ RecordFixPlan PlanRecordFix(const TableShape& shape, std::span<const uint32_t> b
       return plan;
     }
   }
+  // Unless the run reaching the end is longer than the last record and no end
+  // mark stands after it: one byte lost with the end mark gone into the last
+  // record looks just so, every record after the loss shifted.
+  if (!shape.endMarkAfterRecords && bad.size() >= 2 && bad.back() == shape.recordCount &&
+      bad[bad.size() - 2] == shape.recordCount - 1) {
+    size_t first = bad.size() - 1;
+    while (first > 0 && bad[first - 1] == bad[first] - 1) --first;
+    plan.refusal = "records " + std::to_string(bad[first]) + " to " + std::to_string(shape.recordCount) +
+                   " are bad up to the end and no end mark follows them: bytes may have been lost";
+    return plan;
+  }
   plan.records.assign(bad.begin(), bad.end());
   return plan;
 }

@@ -25,6 +25,10 @@ TEST(PlanRecordFix, FixesOnlyWhenTheRecordsAreInStep) {
       {"the end mark follows the count", marked, {10}, true},
       {"a run of bad records before a sound one", marked, {3, 4, 5}, true},
       {"two runs, the last reaching the end", marked, {2, 3, 9, 10}, true},
+      {"the last record bad, no end mark", exact, {10}, true},
+      // One byte lost: every record after the loss is shifted and the end
+      // mark has moved into the last one.
+      {"a run up to the end, no end mark", exact, {2, 3, 9, 10}, false},
       {"a byte that is no end mark follows", strayByte, {10}, false},
       {"slack after the end mark", slack, {10}, false},
       {"bytes lost", shorter, {4}, false},
