@@ -35,18 +35,20 @@
 #include "program/program.h"
 #include "app/switches.h"
 #include "dbf/data_file_access.h"
-#include "dbf/header.h"
+#include "program/table_header.h"
 #include "diagnosis/record_rules.h"
 #include "diagnosis/record_tests.h"
+#include "diagnosis/records_past_count.h"
 #include "diagnosis/stripe_screen.h"
 #include "dos/drive_table.h"
 #include "dos/memory_drive.h"
-#include "memo/memo_editor.h"
 #include "memo/memo_export.h"
 #include "memo/memo_header.h"
 #include "memo/memo_reader.h"
 #include "memo/memo_repair.h"
 #include "memo/memo_scan.h"
+#include "screens/memo_editor.h"
+#include "screens/memo_pointer_scan.h"
 #include "viewer/view_window.h"
 
 namespace vornhelm {
@@ -126,6 +128,7 @@ uint32_t PlainRecordPass(Program& p) {
       p.dos.ConsoleWrite("Warning: No DBF end of file marker present in file,");
   }
   if (p.dos.CriticalError()) p.DamageFlags |= DataAreaShort;
+  TestRecordsPastCount(p);
   p.dos.Seek(handle, 0, SeekFrom::kStart, position);
   return p.DamageFlags & ~(DeletedSeen | NoMemoFile);
 }

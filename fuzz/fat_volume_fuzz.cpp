@@ -20,6 +20,7 @@
 #include "disk/disk_repairs.h"
 #include "dos/drive_table.h"
 #include "dos/fat_volume.h"
+#include "program/shell_service.h"
 
 namespace {
 
@@ -83,8 +84,9 @@ void RunRepairs(const std::vector<uint8_t>& bytes) {
     p.SetState(DiskChecked);
     return OpenDataFileIfClosed(p) == 0;
   };
-  if (diagnosed()) ExternalRepair(p, kExternalFromMenu);
-  if (diagnosed()) UncrossLink(p);
+  NoShell shell;
+  if (diagnosed()) ExternalRepair(p, shell, kExternalFromMenu);
+  if (diagnosed()) UncrossLink(p, shell);
   if (OpenDataFileIfClosed(p) == 0) AutomaticUnzap(p);
   CloseDataFile(p);
 }
