@@ -75,6 +75,17 @@ TEST(BatchRepair, MendsWhatNeedsNoPersonAndLeavesTheRest) {
       // and its unreadable number becomes blank.
       {"two bad records in a row", Damaged(Damaged(sound, RecordAt(2) + 8, "x"), RecordAt(3) + 8, "x"), 0,
        " Result: repaired; written to OUT/T.DBF.", Damaged(Damaged(sound, RecordAt(2) + 7, "    "), RecordAt(3) + 7, "    ")},
+      // Stopping the count at a stray mark would hide the records after it:
+      // the count takes them in, then EOF removal clears the mark.
+      {"count too large, a stray end mark before sound records",
+       Damaged(Sound().RecordCount(9).Build(), RecordAt(3), "\x1a"), 0, " Result: repaired; written to OUT/T.DBF.",
+       sound},
+      {"... and a bad record after it", Damaged(Damaged(Sound().RecordCount(9).Build(), RecordAt(3), "\x1a"),
+                                                RecordAt(5) + 8, "x"),
+       1,
+       " Result: left alone; run Reset record count in the full-screen program (record 3 begins with an end mark and "
+       "records follow it).",
+       {}},
       {"junk after the last record", Inserted(sound, sound.size() - 1, "12345"), 1,
        " Result: left alone; the bytes after the last record belong to no record: look at them in the full-screen "
        "program.",

@@ -9,6 +9,8 @@
 #include "dbf/data_file_access.h"
 #include "dbf/record_count.h"
 #include "diagnosis/diagnosis.h"
+#include "diagnosis/record_tests.h"
+#include "diagnosis/record_walker.h"
 #include "dos/read_only_dos.h"
 #include "memo/memo_repair.h"
 #include "program/program.h"
@@ -27,18 +29,6 @@ StepResult Applied(const Outcome& done) {
 // The count reset takes the records that match from the first one on, up
 // to an end mark, as the pattern scan counts them. A record that does not
 // match with whole records behind it means the count cannot be told.
-StepResult ResetCount(Program& p) {
-  const DbfHeader& h = p.file.workingHeader;
-  const PatternCount scan = CountMatchingRecords(p, false);
-  const uint32_t fit = RecordsThatFit(p.file.fileSize, h.headerLength, h.recordLength);
-  if (scan.stop == PatternStop::kInvalidRecord && scan.matching + 1 < fit)
-    return {Step::kNotApplicable, "record " + std::to_string(scan.matching + 1) +
-                                      " does not match the header and records follow it"};
-  const Outcome reset = ResetRecordCount(p, scan.matching);
-  if (reset.code == 2) return {Step::kNotApplicable, reset.text};
-  return Applied(reset);
-}
-
 // True when every byte from `offset` to the end of the file is an end mark:
 // slack, not records.
 bool OnlyEndMarksFrom(Program& p, uint64_t offset) {
@@ -52,6 +42,46 @@ bool OnlyEndMarksFrom(Program& p, uint64_t offset) {
     if (std::any_of(piece.begin(), piece.begin() + read.count, [](uint8_t b) { return b != kEofMark; })) return false;
     offset += read.count;
   }
+}
+
+// Whether every whole record from `first` (from 0) to the last that fits
+// passes the record test, none of them beginning with an end mark.
+bool RecordsPassFrom(Program& p, uint32_t first, uint32_t fit) {
+  const DbfHeader& h = p.file.workingHeader;
+  if (first >= fit) return true;
+  const uint64_t offset = h.headerLength + uint64_t{first} * h.recordLength;
+  if (offset > UINT32_MAX) return false;
+  const RecordRules rules = CheckRecordRules(p);
+  RecordPassBuffers buffers;
+  WorkingFile file(p);
+  const RecordWalkResult walk =
+      WalkRecords(file, {static_cast<uint32_t>(offset), h.recordLength, fit - first}, rules, buffers,
+                  [&p](uint32_t, const uint8_t* record) { return record[0] != kEofMark && CheckRecord(p, record) == 0; });
+  return walk.end != RecordWalkEnd::kStopped && walk.walked == fit - first;
+}
+
+StepResult ResetCount(Program& p) {
+  const DbfHeader& h = p.file.workingHeader;
+  const PatternCount scan = CountMatchingRecords(p, false);
+  const uint32_t fit = RecordsThatFit(p.file.fileSize, h.headerLength, h.recordLength);
+  if (scan.stop == PatternStop::kInvalidRecord && scan.matching + 1 < fit)
+    return {Step::kNotApplicable, "record " + std::to_string(scan.matching + 1) +
+                                      " does not match the header and records follow it"};
+  // A mark with records behind it is a stray one: the count must not stop
+  // there, or every record after it goes out of sight. When the records
+  // behind it pass, the count takes them in and EOF removal, next, clears the
+  // mark; otherwise a person decides.
+  uint32_t count = scan.matching;
+  if (scan.stop == PatternStop::kEndMark && scan.matching + 1 < fit &&
+      !OnlyEndMarksFrom(p, h.headerLength + uint64_t{scan.matching} * h.recordLength)) {
+    if (!RecordsPassFrom(p, scan.matching + 1, fit))
+      return {Step::kNotApplicable, "record " + std::to_string(scan.matching + 1) +
+                                        " begins with an end mark and records follow it"};
+    count = fit;
+  }
+  const Outcome reset = ResetRecordCount(p, count);
+  if (reset.code == 2) return {Step::kNotApplicable, reset.text};
+  return Applied(reset);
 }
 
 StepResult FixBadRecords(Program& p) {

@@ -66,6 +66,17 @@ void TestRecordsPastCount(Program& p) {
     return;
   }
   const uint32_t damageBefore = p.DamageFlags;
+  // An end mark where the first record past the count would start ends the
+  // table, unless a sound record follows it: then the mark is a stray one and
+  // the records behind it are the table's too.
+  bool strayMark = false;
+  if (past >= 2 && end <= UINT32_MAX) {
+    std::vector<uint8_t> two(2 * size_t{h.recordLength});
+    const IoResult read = WorkingFile(p).Read(static_cast<uint32_t>(end), two);
+    strayMark = read.ok() && read.count == two.size() && two[0] == kEofMark &&
+                LooksLikeRecord(two[h.recordLength]) && CheckRecord(p, two.data() + h.recordLength) == 0;
+    p.DamageFlags = damageBefore;
+  }
   const uint32_t perChunk = std::max<uint32_t>(1, static_cast<uint32_t>(kReadChunk / h.recordLength));
   std::vector<uint8_t> chunk(size_t{perChunk} * h.recordLength);
   WorkingFile file(p);
@@ -81,14 +92,15 @@ void TestRecordsPastCount(Program& p) {
     const uint32_t whole = read.count / h.recordLength;
     for (uint32_t r = 0; r < whole; ++r) {
       const uint8_t* record = chunk.data() + size_t{r} * h.recordLength;
-      if (first && !LooksLikeRecord(record[0])) {
+      if (first && !LooksLikeRecord(record[0]) && !strayMark) {
         const bool junk = JunkPastCount(p, end);
         restore();
         if (junk) p.DamageFlags |= BytesPastCount;
         return;
       }
       first = false;
-      sound = sound && LooksLikeRecord(record[0]) && CheckRecord(p, record) == 0;
+      const bool flag = LooksLikeRecord(record[0]) || (strayMark && record[0] == kEofMark);
+      sound = sound && flag && CheckRecord(p, record) == 0;
     }
     tested += whole;
     if (whole < want) break;

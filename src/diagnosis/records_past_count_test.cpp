@@ -38,6 +38,9 @@ TEST(RecordsPastCount, WholeRecordsAfterTheCount) {
       {"blanks, then the end mark", Fruit().Record("   ").RecordLength(10).RecordCount(3).Build(), false, 0,
        false},
       {"end marks as slack", Fruit().Record(std::string(10, '\x1a')).RecordCount(3).Build(), false, 0, false},
+      // A stray mark at a record start with sound records behind it.
+      {"an end mark, then records", Fruit().Record("\x1a" "fig     5").Record(" kiwi    7").RecordCount(3).Build(),
+       true, 2, true},
       {"a count of zero", Fruit().RecordCount(0).Build(), true, 3, true},
   };
   for (const auto& c : cases) {
