@@ -48,9 +48,6 @@ subprocess.run(["ogr2ogr", "-f", "ESRI Shapefile", "in/nul.dbf", "rows.csv", "-o
 for name in os.listdir("in"):
     shutil.copy("in/" + name, "pristine/" + name)
 
-def count_too_large(b):
-    b[4:8] = (int.from_bytes(b[4:8], "little") + 3).to_bytes(4, "little")
-
 def stray_eof_marks(b):
     h, r = layout(b)
     for k in (1, 3, 6):

@@ -72,7 +72,9 @@ class CuttingDos : public ForwardingDos {
       : ForwardingDos(inner), hostPath_(std::move(hostPath)), cutAt_(cutAt), cutTo_(cutTo) {}
   int MapForRead(DosHandle h, uint32_t offset, uint32_t length, std::unique_ptr<FileMapping>& out) override {
     const int r = inner_.MapForRead(h, offset, length, out);
-    if (r == kDosOk && ++maps == cutAt_) EXPECT_EQ(::truncate(hostPath_.c_str(), cutTo_), 0);
+    if (r == kDosOk && ++maps == cutAt_) {
+      EXPECT_EQ(::truncate(hostPath_.c_str(), cutTo_), 0);
+    }
     return r;
   }
   int maps = 0;

@@ -37,9 +37,6 @@ for name in os.listdir("pristine"):
     shutil.copy("pristine/" + name, "in/" + name)
 
 
-def count_too_large(b):
-    b[4:8] = (int.from_bytes(b[4:8], "little") + 3).to_bytes(4, "little")
-
 def stray_eof_marks(b):
     h, r = layout(b)
     for k in (1, 4):

@@ -1,13 +1,15 @@
 #include "diagnosis/table_text.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "diagnosis/code_page.h"
 #include "diagnosis/field_value.h"
 #include "dos/dos_path.h"
-#include "access/working_file.h"
+#include "dbf/each_record.h"
 #include "program/program.h"
 
 namespace vornhelm {
@@ -16,7 +18,6 @@ namespace {
 
 constexpr size_t kLanguageDriverIndex = 29 - 12;  // header byte 29 within the reserved bytes
 constexpr size_t kCpgTextMax = 64;
-constexpr size_t kProfileChunk = 64u << 10;
 
 // The code page a .cpg file beside the table names, or 0.
 int CpgCodePage(Program& p) {
@@ -88,34 +89,21 @@ void ProfileTableText(Program& p) {
   if (p.dos.Seek(handle, 0, SeekFrom::kCurrent, saved) != kDosOk) return;
   std::vector<uint32_t> users(128, 0);
   uint32_t records = 0, withHigh = 0, spaceFlags = 0, nulFlagsWithData = 0;
-  const uint32_t perChunk = std::max<uint32_t>(1, static_cast<uint32_t>(kProfileChunk / h.recordLength));
-  std::vector<uint8_t> chunk(size_t{perChunk} * h.recordLength);
-  WorkingFile file(p);
-  while (records < h.recordCount) {
-    const uint32_t want = std::min(perChunk, h.recordCount - records);
-    const uint64_t from = h.headerLength + uint64_t{records} * h.recordLength;
-    if (from > UINT32_MAX) break;
-    const IoResult read =
-        file.Read(static_cast<uint32_t>(from), std::span(chunk).first(size_t{want} * h.recordLength));
-    if (!read.ok()) break;
-    const uint32_t whole = read.count / h.recordLength;
-    for (uint32_t r = 0; r < whole; ++r) {
-      const uint8_t* record = chunk.data() + size_t{r} * h.recordLength;
-      spaceFlags += record[0] == ' ';
-      nulFlagsWithData += record[0] == 0 && HoldsData(record, h.recordLength);
-      std::array<bool, 128> seen{};
-      bool any = false;
-      for (const FieldRule* f : text)
-        for (uint32_t k = 0; k < f->width; ++k) {
-          const uint8_t b = record[f->offset + k];
-          if (b >= 0x80) seen[b - 0x80] = any = true;
-        }
-      for (size_t b = 0; b < seen.size(); ++b) users[b] += seen[b];
-      withHigh += any;
-    }
-    records += whole;
-    if (whole < want) break;
-  }
+  ForEachRecord(p, LastRecord::kWholeOnly, [&](uint32_t, std::span<const uint8_t> record) {
+    ++records;
+    spaceFlags += record[0] == ' ';
+    nulFlagsWithData += record[0] == 0 && HoldsData(record.data(), h.recordLength);
+    std::array<bool, 128> seen{};
+    bool any = false;
+    for (const FieldRule* f : text)
+      for (uint32_t k = 0; k < f->width; ++k) {
+        const uint8_t b = record[f->offset + k];
+        if (b >= 0x80) seen[b - 0x80] = any = true;
+      }
+    for (size_t b = 0; b < seen.size(); ++b) users[b] += seen[b];
+    withHigh += any;
+    return true;
+  });
   if (p.dos.Seek(handle, saved, SeekFrom::kStart, at) != kDosOk) {
     // The counts stand; the next read of the file positions itself.
   }

@@ -73,10 +73,7 @@ TEST(MemoExport, ShortWriteIsReported) {
   MemoTable m(0xF5, memo.bytes, {MemoPointerText(8)});
   FaultyDos faulty(m.t.dos);
   Program p(faulty, m.t.ui);
-  p.shell.workingDirectory = "C:\\";
-  p.shell.inputFileName = "T.DBF";
-  p.memo.buffer.assign(kMemoBufferSize, 0);
-  p.view.dataBuffer.assign(kDataBufferSize, 0);
+  ReadyForMemoTable(p);
   ASSERT_EQ(OpenDataFile(p), 0);
   faulty.ShortWriteNth(faulty.Calls(FaultyDos::Call::kWrite) + 2, 1);  // the second memo
   m.t.ui.inputAnswers = {"OUT.TXT"};

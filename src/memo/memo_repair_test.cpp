@@ -159,10 +159,7 @@ TEST(MemoRepair, AFailingSeekReadOrWriteOfTheHeaderSaysWhichAndChangesNothing) {
     MemoTable m(0x83, memo.bytes, {MemoPointerText(1)});
     FaultyDos faulty(m.t.dos);
     Program p(faulty, m.t.ui);
-    p.shell.workingDirectory = "C:\\";
-    p.shell.inputFileName = "T.DBF";
-    p.memo.buffer.assign(kMemoBufferSize, 0);
-    p.view.dataBuffer.assign(kDataBufferSize, 0);
+    ReadyForMemoTable(p);
     ASSERT_EQ(OpenDataFile(p), 0);
     ASSERT_TRUE(p.Damage(MemoDamaged));
     faulty.FailNth(c.call, faulty.Calls(c.call) + 1, kDosSectorNotFound);

@@ -91,6 +91,9 @@ std::string WithTableEdits(const char* script) {
 def layout(b):
     return int.from_bytes(b[8:10], "little"), int.from_bytes(b[10:12], "little")
 
+def count_too_large(b):
+    b[4:8] = (int.from_bytes(b[4:8], "little") + 3).to_bytes(4, "little")
+
 def damage(name, change):
     with open("in/" + name, "rb") as f:
         b = bytearray(f.read())

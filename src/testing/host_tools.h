@@ -41,8 +41,9 @@ CommandResult RunCommand(const std::vector<std::string>& argv, const std::filesy
 bool IsExecutable(const std::filesystem::path& path);
 
 // Python scripts that damage tables on purpose share two helpers:
-// layout(b) gives (header length, record length) of table bytes b, and
-// damage(name, change) runs change(bytes) over in/<name> and writes it back.
+// layout(b) gives (header length, record length) of table bytes b,
+// count_too_large(b) adds 3 to the record count, and damage(name, change)
+// runs change(bytes) over in/<name> and writes it back.
 std::string WithTableEdits(const char* script);
 
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& path);

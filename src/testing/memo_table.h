@@ -31,6 +31,15 @@ struct MemoTable {
   TestProgram t;
 };
 
+// Makes `p`, a program of its own over the drive of a MemoTable (through a
+// fault-injecting wrapper, say), ready to open its table with OpenDataFile.
+inline void ReadyForMemoTable(Program& p) {
+  p.shell.workingDirectory = "C:\\";
+  p.shell.inputFileName = "T.DBF";
+  p.memo.buffer.assign(kMemoBufferSize, 0);
+  p.view.dataBuffer.assign(kDataBufferSize, 0);
+}
+
 inline uint8_t VersionFor(MemoDialect dialect) {
   return dialect == MemoDialect::kFoxPro ? 0xF5 : dialect == MemoDialect::kDbase4 ? 0x8B : 0x83;
 }
