@@ -43,7 +43,7 @@
 #include "dos/drive_table.h"
 #include "dos/memory_drive.h"
 #include "memo/memo_export.h"
-#include "memo/memo_header.h"
+#include "dbf/memo_header.h"
 #include "memo/memo_reader.h"
 #include "memo/memo_repair.h"
 #include "memo/memo_scan.h"

@@ -21,6 +21,7 @@
 #include "dos/drive_table.h"
 #include "dos/fat_volume.h"
 #include "program/shell_service.h"
+#include "screens/diagnosis_host.h"
 
 namespace {
 
@@ -85,8 +86,9 @@ void RunRepairs(const std::vector<uint8_t>& bytes) {
     return OpenDataFileIfClosed(p) == 0;
   };
   NoShell shell;
-  if (diagnosed()) ExternalRepair(p, shell, kExternalFromMenu);
-  if (diagnosed()) UncrossLink(p, shell);
+  ScreenDiagnosisHost viewer(p);
+  if (diagnosed()) ExternalRepair(p, shell, viewer, kExternalFromMenu);
+  if (diagnosed()) UncrossLink(p, shell, viewer);
   if (OpenDataFileIfClosed(p) == 0) AutomaticUnzap(p);
   CloseDataFile(p);
 }

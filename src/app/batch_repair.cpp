@@ -12,7 +12,7 @@
 #include "app/staged_copy.h"
 #include "app/switches.h"
 #include "dos/dos_path.h"
-#include "memo/memo_header.h"
+#include "dbf/memo_header.h"
 #include "program/program.h"
 
 namespace vornhelm {

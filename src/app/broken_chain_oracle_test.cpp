@@ -150,7 +150,7 @@ TEST_P(BrokenChainOracle, IsADiskFaultThatExternalRepairMends) {
     {
       FatProgram f(path);
       OpenAfterDiskCheck(f.p, "T.DBF");
-      ASSERT_EQ(ExternalRepair(f.p, f.shell, kExternalFromMenu), 0);
+      ASSERT_EQ(ExternalRepair(f.p, f.shell, f.viewer, kExternalFromMenu), 0);
     }
     const std::vector<uint8_t> back = ToolGetFile(path, "T.DBF");
     ASSERT_GE(back.size(), table.size());

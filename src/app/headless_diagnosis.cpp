@@ -5,18 +5,31 @@
 #include "diagnosis/code_page.h"
 #include "diagnosis/record_walker.h"
 #include "diagnosis/diagnosis.h"
+#include "diagnosis/diagnosis_host.h"
 #include "diagnosis/table_text.h"
 #include "dos/dos_path.h"
 #include "dos/read_only_dos.h"
-#include "memo/memo_header.h"
+#include "dbf/memo_header.h"
 #include "memo/memo_pointer_check.h"
 #include "dbf/data_file_access.h"
+#include "disk/boot_sector.h"
 #include "program/program.h"
 #include "viewer/view_window.h"
 
 namespace vornhelm {
 
 namespace {
+
+// Check mode shows no view; with -n the disk is read again before the search
+// for recovery files, as in the full-screen program.
+class CheckModeHost final : public QuietHost {
+ public:
+  explicit CheckModeHost(Program& p) : p_(p) {}
+  int RereadDisk() override { return ReadBootSector(p_); }
+
+ private:
+  Program& p_;
+};
 
 // Damage of the data area or the records, beside the header damage.
 constexpr uint32_t kCheckModeDamage =
@@ -135,8 +148,9 @@ int OpenTableHeadless(Program& p, std::string& reason) {
 }
 
 void DiagnoseOpenTable(Program& p, HeadlessUi& ui, RecordPassBuffers& buffers, TableDiagnosis& d) {
-  const uint32_t good = RunDiagnosisChecks(p, &buffers);
-  ShowDiagnosisReport(p, good, ReportMode::kFull);
+  CheckModeHost host(p);
+  const uint32_t good = RunDiagnosisChecks(p, host, &buffers);
+  ShowDiagnosisReport(p, host, good, ReportMode::kFull);
   p.ClearState(ViewerFrozen);
 
   d.readable = true;

@@ -10,6 +10,7 @@
 #include "disk/disk_repairs.h"
 #include "memo/memo_export.h"
 #include "memo/memo_repair.h"
+#include "screens/diagnosis_host.h"
 #include "screens/memo_pointer_scan.h"
 #include "screens/eof_removal_dialog.h"
 #include "screens/header_repair_screens.h"
@@ -126,8 +127,9 @@ bool Interactive::DiagnoseBelowTheBar() {
     const int disk = DiskDiagnosis(p_);
     p_.SetState(DiskChecked);
     if (disk == 1) {  // the user accepted the offered repair
-      if (p_.RepairCode == kRepairExternal) ExternalRepair(p_, shell_, kExternalFromMenu);
-      else if (p_.RepairCode == kRepairUncrossLink) UncrossLink(p_, shell_);
+      ScreenDiagnosisHost host(p_);
+      if (p_.RepairCode == kRepairExternal) ExternalRepair(p_, shell_, host, kExternalFromMenu);
+      else if (p_.RepairCode == kRepairUncrossLink) UncrossLink(p_, shell_, host);
     }
     // A file that cannot be opened again has been reported; there is
     // nothing to diagnose then.
@@ -137,8 +139,9 @@ bool Interactive::DiagnoseBelowTheBar() {
     }
   }
   // RunDiagnosis with the repair its report chose noted as made.
-  const uint32_t good = RunDiagnosisChecks(p_);
-  if (ShowDiagnosisReport(p_, good, ReportMode::kFull) == 1) {
+  ScreenDiagnosisHost host(p_);
+  const uint32_t good = RunDiagnosisChecks(p_, host);
+  if (ShowDiagnosisReport(p_, host, good, ReportMode::kFull) == 1) {
     const uint16_t repair = p_.RepairCode;
     if (repair != 0) {
       const RepairWatch before = WatchRepair();
@@ -258,12 +261,20 @@ int Interactive::Dispatch(MenuCall& call) {
       HeaderRepair(p_, shell_, kHeaderRepairScreens);
       RefreshPanel();
       break;
-    case kExternalRepair: ExternalRepair(p_, shell_, kExternalFromMenu); break;
+    case kExternalRepair: {
+      ScreenDiagnosisHost host(p_);
+      ExternalRepair(p_, shell_, host, kExternalFromMenu);
+      break;
+    }
     case kMemoRepair:
       MemoRepair(p_);
       RefreshPanel();
       break;
-    case kUncrossLink: UncrossLink(p_, shell_); break;
+    case kUncrossLink: {
+      ScreenDiagnosisHost host(p_);
+      UncrossLink(p_, shell_, host);
+      break;
+    }
     case kRunRecommended:
       if (p_.RepairCode != 0) ExecuteRepair(p_, shell_, p_.RepairCode);
       else p_.ui.MessageBoxApp(msg::kNoRepairChosen);

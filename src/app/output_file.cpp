@@ -6,7 +6,7 @@
 #include "program/program.h"
 #include "dos/dos_path.h"
 #include "ui/message_numbers.h"
-#include "memo/memo_header.h"
+#include "dbf/memo_header.h"
 
 namespace vornhelm {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "diagnosis/header_tests.h"
-#include "diagnosis/header_tests_dialect.h"
-#include "memo/memo_header.h"
+#include "dbf/header_tests.h"
+#include "dbf/header_tests_dialect.h"
+#include "dbf/memo_header.h"
 #include "program/program.h"
 
 namespace vornhelm {

@@ -7,9 +7,9 @@
 #include "access/working_file.h"
 #include "dbf/data_file_access.h"
 #include "dbf/load_dialect_header.h"
-#include "diagnosis/header_tests.h"
-#include "diagnosis/header_tests_dialect.h"
-#include "memo/memo_header.h"
+#include "dbf/header_tests.h"
+#include "dbf/header_tests_dialect.h"
+#include "dbf/memo_header.h"
 #include "program/program.h"
 
 namespace vornhelm {

@@ -3,7 +3,7 @@
 #include "dbf/data_file_access.h"
 #include "dbf/window_write_back.h"
 #include "dbf/whole_copy.h"
-#include "memo/memo_copy.h"
+#include "dbf/memo_copy.h"
 #include "program/program.h"
 #include "ui/message_numbers.h"
 

@@ -5,14 +5,13 @@
 
 #include "access/working_file.h"
 #include "program/program.h"
+#include "dbf/window_write_back.h"
 #include "diagnosis/diagnosis.h"
+#include "diagnosis/diagnosis_host.h"
 #include "diagnosis/record_rules.h"
 #include "diagnosis/record_tests.h"
 #include "diagnosis/record_walker.h"
 #include "diagnosis/recovery_files.h"
-#include "disk/boot_sector.h"
-#include "viewer/view_mode.h"
-#include "viewer/view_window.h"
 
 namespace vornhelm {
 
@@ -81,7 +80,7 @@ FirstBadWalk FromScan(Program& p, const ScanOutcome& known, bool byBytes) {
 
 }  // namespace
 
-uint32_t FindFirstBadRecord(Program& p, bool byBytes, const ScanOutcome* known) {
+uint32_t FindFirstBadRecord(Program& p, DiagnosisHost& host, bool byBytes, const ScanOutcome* known) {
   if (!p.State(HeaderValid)) {
     p.ui.MessageBox("Header invalid, operation aborted");
     return 0;
@@ -91,23 +90,25 @@ uint32_t FindFirstBadRecord(Program& p, bool byBytes, const ScanOutcome* known) 
   const uint32_t first = h.headerLength + 1u;
   uint32_t record = 0;
   {
-    RecordScanMode mode(p);
-    ViewGoTo(p, first);
+    RecordPassLayout layout(host);
+    // The walk reads the file: the window's changes go there first.
+    WriteBackWindow(p, false);
+    host.ViewAt(first);
     const FirstBadWalk walk = known ? FromScan(p, *known, byBytes) : Walk(p, byBytes);
     // A file that ends early still gives a number: that of the record at
     // which it ended, the first one missing. The view stands on the bad
     // record, or on the last one the file holds.
     if (walk.end == RecordWalkEnd::kStopped || walk.end == RecordWalkEnd::kFileEnded) record = walk.walked + 1;
     const uint32_t shown = walk.end == RecordWalkEnd::kStopped ? walk.walked : walk.walked - (walk.walked > 0);
-    if (record != 0) ViewMove(p, int64_t{first} + int64_t{shown} * h.recordLength - p.view.position);
-    else ViewGoTo(p, first);
+    if (record != 0) host.ViewMovedTo(first + shown * h.recordLength);
+    else host.ViewAt(first);
   }
-  ViewRedraw(p);
+  host.Redraw();
   p.ui.StatusLine("");
   return record;
 }
 
-int FindChkdskMatch(Program& p, const ScanOutcome* known) {
+int FindChkdskMatch(Program& p, DiagnosisHost& host, const ScanOutcome* known) {
   p.ui.StatusLine("Checking CHKDSK files..");
   const int32_t k = p.shell.clusterSize;
   if (k <= 0) {
@@ -117,11 +118,11 @@ int FindChkdskMatch(Program& p, const ScanOutcome* known) {
   std::vector<uint8_t> cluster(static_cast<size_t>(k), 0);
   // CHKDSK files are files: a host folder has no boot sector to read again,
   // and its refusal would be a box to wave away at every diagnosis.
-  if (p.Option(kOptRereadDisk) && !p.dos.IsRemote(p.shell.currentDrive) && ReadBootSector(p) != 0) return 0;
+  if (p.Option(kOptRereadDisk) && !p.dos.IsRemote(p.shell.currentDrive) && host.RereadDisk() != 0) return 0;
 
   const int32_t r = p.file.workingHeader.recordLength;
   const int32_t h = p.file.workingHeader.headerLength;
-  int32_t b = static_cast<int32_t>(FindFirstBadRecord(p, true, known));
+  int32_t b = static_cast<int32_t>(FindFirstBadRecord(p, host, true, known));
   int32_t g = BytesBeforeBoundary(b, r, h, k, b);
   const int32_t errorPosition = p.diagnosis.errorPosition;
   if (r > k && errorPosition != 0 && g > errorPosition) {

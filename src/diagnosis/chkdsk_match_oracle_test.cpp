@@ -180,8 +180,8 @@ TEST_P(ChkdskOracle, SalvagedChainsAreFoundUpToTheFirstMissingNumber) {
     ASSERT_EQ(OpenDataFile(p), 0);
     ASSERT_EQ(p.file.fileSize, cut);  // fsck.fat cut the size to the chain
 
-    EXPECT_EQ(FindFirstBadRecord(p), firstBad);
-    EXPECT_EQ(FindChkdskMatch(p), s.match ? 1 : 0);
+    EXPECT_EQ(FindFirstBadRecord(p, f.viewer), firstBad);
+    EXPECT_EQ(FindChkdskMatch(p, f.viewer), s.match ? 1 : 0);
     if (s.match) {
       EXPECT_EQ(p.view.position, cut) << "the join must be where the chain was cut";
     }

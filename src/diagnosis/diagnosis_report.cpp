@@ -6,6 +6,7 @@
 #include "dbf/table_dialect.h"
 #include "program/program.h"
 #include "diagnosis/diagnosis.h"
+#include "diagnosis/diagnosis_host.h"
 
 namespace vornhelm {
 
@@ -62,9 +63,9 @@ void RecordLines(Program& p, Report& r, uint32_t good, bool full) {
   if (d & NoEofMark) r.Add(" EOF marker not where expected.");
 }
 
-void ShortDataLines(Program& p, Report& r, const ScanOutcome& scan) {
+void ShortDataLines(Program& p, DiagnosisHost& host, Report& r, const ScanOutcome& scan) {
   if (p.State(DiskClean)) {
-    if (FindChkdskMatch(p, scan.fresh ? &scan : nullptr) == 0) {
+    if (FindChkdskMatch(p, host, scan.fresh ? &scan : nullptr) == 0) {
       r.Recommend(p, " Recommended repair:  Reset record count.", kRepairRecordCount);
       return;
     }
@@ -84,7 +85,7 @@ void ShortDataLines(Program& p, Report& r, const ScanOutcome& scan) {
 
 }  // namespace
 
-int ShowDiagnosisReport(Program& p, uint32_t good, ReportMode mode) {
+int ShowDiagnosisReport(Program& p, DiagnosisHost& host, uint32_t good, ReportMode mode) {
   const ScanOutcome scan = std::exchange(p.diagnosis.scan, {});
   const bool full = mode == ReportMode::kFull;
   const bool valid = p.State(HeaderValid);
@@ -130,7 +131,7 @@ int ShowDiagnosisReport(Program& p, uint32_t good, ReportMode mode) {
     r.Add(" Recommended repair:  Memo file repair");
     r.Recommend(p, " NOTE: Perform memo file repair after all other damage has been corrected", kRepairMemo);
   }
-  if (shortData && valid) ShortDataLines(p, r, scan);
+  if (shortData && valid) ShortDataLines(p, host, r, scan);
   // The records after the count pass the record test: the reset of the count
   // to the records the file holds takes them in.
   if (countTooSmall && valid && p.diagnosis.recordsPastCountSound)

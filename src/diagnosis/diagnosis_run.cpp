@@ -5,13 +5,13 @@
 #include "dbf/data_file_access.h"
 #include "program/program.h"
 #include "dbf/data_area.h"
+#include "dbf/window_write_back.h"
 #include "diagnosis/diagnosis.h"
+#include "diagnosis/diagnosis_host.h"
 #include "diagnosis/record_rules.h"
 #include "diagnosis/record_tests.h"
 #include "diagnosis/records_past_count.h"
 #include "diagnosis/record_walker.h"
-#include "viewer/view_mode.h"
-#include "viewer/view_window.h"
 
 namespace vornhelm {
 
@@ -34,7 +34,7 @@ bool ReadsToItsSize(Program& p) {
 
 }  // namespace
 
-uint32_t RunDiagnosisChecks(Program& p, RecordPassBuffers* buffers) {
+uint32_t RunDiagnosisChecks(Program& p, DiagnosisHost& host, RecordPassBuffers* buffers) {
   p.ui.StatusLine("Now checking file for damage");
   p.SetState(ViewerFrozen);
   p.DamageFlags &= ~EofInRecords;
@@ -42,7 +42,7 @@ uint32_t RunDiagnosisChecks(Program& p, RecordPassBuffers* buffers) {
   LoadHeader(p, p.State(RecordBuffersReady) ? LoadMode::kRecheck : LoadMode::kOpen);
   p.dos.ClearCriticalError();
   p.ui.StatusLine("checking for data errors");
-  const uint32_t good = ScanRecords(p, buffers);
+  const uint32_t good = ScanRecords(p, host, buffers);
   // Its report looks at the outcome right after; no other caller may.
   p.diagnosis.scan.fresh = p.diagnosis.scan.complete;
   p.ui.StatusLine("checking for file errors");
@@ -54,27 +54,27 @@ uint32_t RunDiagnosisChecks(Program& p, RecordPassBuffers* buffers) {
   return good;
 }
 
-uint32_t ScanRecords(Program& p, RecordPassBuffers* buffers) {
+uint32_t ScanRecords(Program& p, DiagnosisHost& host, RecordPassBuffers* buffers) {
   p.diagnosis.scan = {};
   if (!p.State(HeaderValid)) return 0;
   uint32_t bad = 0;
   uint32_t collected = 0;
   RecordWalkResult walk;
   {
-    RecordScanMode mode(p);
+    RecordPassLayout layout(host);
     p.diagnosis.firstBadRecord = 0;
     const DbfHeader& h = p.file.workingHeader;
     // The window goes back first (asking when it holds changes); the walk
     // reads the file, and the view is not drawn per record.
-    ViewGoTo(p, FirstRecordPosition(p));
+    WriteBackWindow(p, false);
+    host.ViewAt(FirstRecordPosition(p));
     const RecordRules rules = CheckRecordRules(p);
     std::optional<RecordPassBuffers> own;
     if (!buffers) buffers = &own.emplace();
     WorkingFile file(p);
     const WalkProbe probe{[&p] { return EscapePressed(p); },
-                          [&p, &h](uint32_t walked) {
-                            p.view.position = h.headerLength + 1u + walked * h.recordLength;
-                            ViewPositionLine(p);
+                          [&host, &h](uint32_t walked) {
+                            host.PassReached(h.headerLength + 1u + walked * h.recordLength);
                           }};
     walk = WalkRecords(file, {h.headerLength, h.recordLength, h.recordCount, true}, rules, *buffers,
                        [&](uint32_t index, const uint8_t* record) {
@@ -94,7 +94,7 @@ uint32_t ScanRecords(Program& p, RecordPassBuffers* buffers) {
     if (h.recordCount > 0 && walk.end == RecordWalkEnd::kAllWalked && walk.byteAfterHeld &&
         walk.byteAfter != kEofMark)
       p.DamageFlags |= NoEofMark;
-    ViewGoTo(p, FirstRecordPosition(p));
+    host.ViewAt(FirstRecordPosition(p));
   }
   p.diagnosis.scan.complete = walk.end != RecordWalkEnd::kEscaped;
   p.diagnosis.scan.fileEnded = walk.end == RecordWalkEnd::kFileEnded;

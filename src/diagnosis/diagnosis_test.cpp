@@ -181,8 +181,8 @@ TEST(Diagnosis, ChkdskFileThatContinuesTheDataIsFound) {
   t.p.shell.clusterSize = 512;
   t.p.shell.rootPath = "C:\\";
   ASSERT_EQ(t.Open("T.DBF"), 0);
-  EXPECT_EQ(FindFirstBadRecord(t.p), 9u);
-  EXPECT_EQ(FindChkdskMatch(t.p), 1);
+  EXPECT_EQ(FindFirstBadRecord(t.p, t.viewer), 9u);
+  EXPECT_EQ(FindChkdskMatch(t.p, t.viewer), 1);
   EXPECT_EQ(t.p.view.position, 8u * 50 + 97 + 15);  // g = 15 bytes of record 9 before the boundary
   t.ui.keys = {kKeyEscape};
   RunDiagnosis(t.p, t.shell);
@@ -200,7 +200,7 @@ TEST(Diagnosis, ChkdskSearchStopsAtTheFirstMissingNumber) {
   t.Put("FILE0002.CHK", c.rest);
   t.p.shell.clusterSize = 512;
   ASSERT_EQ(t.Open("T.DBF"), 0);
-  EXPECT_EQ(FindChkdskMatch(t.p), 0);
+  EXPECT_EQ(FindChkdskMatch(t.p, t.viewer), 0);
 }
 
 // fsck.fat's FSCKnnnn.REC files are searched too, after the CHKDSK files,
@@ -224,7 +224,7 @@ TEST(Diagnosis, FsckRecoveryFilesAreSearchedAfterChkdskFiles) {
     t.p.shell.clusterSize = 512;
     t.p.shell.rootPath = "C:\\";
     ASSERT_EQ(t.Open("T.DBF"), 0);
-    EXPECT_EQ(FindChkdskMatch(t.p), c.match) << c.tail;
+    EXPECT_EQ(FindChkdskMatch(t.p, t.viewer), c.match) << c.tail;
   }
 }
 
@@ -252,8 +252,8 @@ TEST(Diagnosis, DataEndingOnARecordBoundaryContinuesInTheChkdskFile) {
     t.p.shell.clusterSize = 512;
     t.p.shell.rootPath = "C:\\";
     ASSERT_EQ(t.Open("T.DBF"), 0);
-    EXPECT_EQ(FindFirstBadRecord(t.p), 6u);
-    EXPECT_EQ(FindChkdskMatch(t.p), withTail ? 1 : 0);
+    EXPECT_EQ(FindFirstBadRecord(t.p, t.viewer), 6u);
+    EXPECT_EQ(FindChkdskMatch(t.p, t.viewer), withTail ? 1 : 0);
     EXPECT_EQ(t.p.view.position, 512u);  // record 6 starts at the boundary: g = 0
   }
 }
@@ -262,7 +262,7 @@ TEST(Diagnosis, NoBadRecordLeavesTheViewerOnTheFirst) {
   TestProgram t;
   t.Put("T.DBF", Goods().Build());
   ASSERT_EQ(t.Open("T.DBF"), 0);
-  EXPECT_EQ(FindFirstBadRecord(t.p), 0u);
+  EXPECT_EQ(FindFirstBadRecord(t.p, t.viewer), 0u);
   EXPECT_EQ(t.p.view.position, t.p.file.workingHeader.headerLength + 1u);
 }
 
@@ -292,17 +292,17 @@ TEST(Diagnosis, ReportTakesTheFirstBadRecordFromThePassAsAWalkFindsIt) {
     t.Put("T.DBF", c.table);
     ASSERT_EQ(t.Open("T.DBF"), 0) << c.what;
     t.p.shell.clusterSize = 8;  // records of 14 bytes: the error position is looked for
-    RunDiagnosisChecks(t.p);
+    RunDiagnosisChecks(t.p, t.viewer);
     const ScanOutcome scan = t.p.diagnosis.scan;
     EXPECT_TRUE(scan.fresh) << c.what;
     const uint32_t flags = t.p.DamageFlags;
     const uint16_t position = t.p.diagnosis.errorPosition;
     for (const bool byBytes : {false, true}) {
-      const uint32_t fromPass = FindFirstBadRecord(t.p, byBytes, &scan);
+      const uint32_t fromPass = FindFirstBadRecord(t.p, t.viewer, byBytes, &scan);
       const auto seen = std::make_tuple(t.p.DamageFlags, t.p.diagnosis.errorPosition, t.p.view.position);
       t.p.DamageFlags = flags;
       t.p.diagnosis.errorPosition = position;
-      EXPECT_EQ(fromPass, FindFirstBadRecord(t.p, byBytes)) << c.what << (byBytes ? ", by bytes" : "");
+      EXPECT_EQ(fromPass, FindFirstBadRecord(t.p, t.viewer, byBytes)) << c.what << (byBytes ? ", by bytes" : "");
       EXPECT_EQ(seen, std::make_tuple(t.p.DamageFlags, t.p.diagnosis.errorPosition, t.p.view.position))
           << c.what << (byBytes ? ", by bytes" : "");
       t.p.DamageFlags = flags;

@@ -7,12 +7,11 @@
 #include "dbf/data_area.h"
 #include "dbf/record_count.h"
 #include "diagnosis/diagnosis.h"
+#include "diagnosis/diagnosis_host.h"
 #include "diagnosis/record_rules.h"
 #include "diagnosis/record_tests.h"
 #include "diagnosis/record_walker.h"
 #include "ui/message_numbers.h"
-#include "viewer/view_mode.h"
-#include "viewer/view_window.h"
 
 namespace vornhelm {
 
@@ -70,11 +69,10 @@ PatternCount CountMatchingRecords(Program& p, bool escapable) {
   if (walk.end == RecordWalkEnd::kEscaped) count.stop = PatternStop::kEscape;
   else if (walk.end == RecordWalkEnd::kStopped) count.stop = markSeen ? PatternStop::kEndMark : PatternStop::kInvalidRecord;
   else if (walk.byteAfterHeld && walk.byteAfter == kEofMark) count.stop = PatternStop::kEndMark;
-  ViewMove(p, int64_t{StopPosition(p, count)} - p.view.position);
   return count;
 }
 
-int PatternScan(Program& p) {
+int PatternScan(Program& p, DiagnosisHost& host) {
   p.ui.DiscardInput();
   if (!p.State(HeaderValid)) {
     p.ui.MessageBoxApp(msg::kHeaderInvalid);
@@ -86,6 +84,8 @@ int PatternScan(Program& p) {
   const uint32_t length = h.recordLength;
   p.ui.StatusLine("scanning, (ESC to abort)");
   const PatternCount count = CountMatchingRecords(p, true);
+  // The end mark below goes where the view then stands.
+  host.ViewMovedTo(StopPosition(p, count));
   const uint32_t matching = count.matching;
   const PatternStop reason = count.stop;
   const bool escaped = reason == PatternStop::kEscape;
@@ -107,7 +107,7 @@ int PatternScan(Program& p) {
       } else if (reason != PatternStop::kEndMark) {
         p.ui.SetUserMessage(kSlotQuestion, " terminate file with EOF after record " + std::to_string(matching) + " ?");
         if (p.ui.Confirm(kSlotQuestion, kCentred, kCentred, 1) == kConfirmYes) {
-          if (reason == PatternStop::kInvalidRecord) p.view.At(p.view.position) = kEofMark;
+          if (reason == PatternStop::kInvalidRecord && p.view.Holds(p.view.position)) p.view.At(p.view.position) = kEofMark;
           p.SetState(BufferDirty);
         }
       }
@@ -116,7 +116,7 @@ int PatternScan(Program& p) {
   p.ClearState(ViewerShown | ViewerFrozen);
   p.SetState(saved);
   if (!p.State(RecordMode)) p.ui.RefreshInformationPanel();
-  ViewRedraw(p);
+  host.Redraw();
   if (window >= 0) p.ui.CloseTextWindow(window);
   return 0;
 }

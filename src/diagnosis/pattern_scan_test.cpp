@@ -24,7 +24,7 @@ struct Scanned {
     t.ui.keysWaiting = waiting;
     t.ui.quietPolls = 1;  // typed once the scan has begun, not before
     t.ui.log.clear();
-    PatternScan(t.p);
+    PatternScan(t.p, t.viewer);
   }
   std::vector<std::string> Confirms() const {
     std::vector<std::string> out;

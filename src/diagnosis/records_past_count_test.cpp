@@ -63,9 +63,9 @@ TEST(RecordsPastCount, TheDiagnosisOffersTheLargerCount) {
   t.Put("T.DBF", Fruit().RecordCount(1).Build());
   ASSERT_EQ(t.Open("T.DBF"), 0);
   t.p.SetState(DiskClean | DiskChecked);
-  const uint32_t good = RunDiagnosisChecks(t.p);
+  const uint32_t good = RunDiagnosisChecks(t.p, t.viewer);
   EXPECT_TRUE(t.p.Damage(CountTooSmall));
-  ShowDiagnosisReport(t.p, good, ReportMode::kFull);
+  ShowDiagnosisReport(t.p, t.viewer, good, ReportMode::kFull);
   const std::vector<std::string>& lines = t.ui.lastWindow;
   EXPECT_NE(std::find(lines.begin(), lines.end(),
                       " Records stored after the record count indicated by header are not seen."),

@@ -6,6 +6,7 @@
 namespace vornhelm {
 
 struct Program;
+class DiagnosisHost;
 class Shell;
 
 // Results of the disk repairs (0: it ran, whatever it found).
@@ -22,10 +23,11 @@ constexpr int kExternalFromMenu = 0;
 constexpr int kExternalAfterUncross = 1;
 
 // 0; 4001; 4091; 4014. `shell` chooses the output copy for the recovery
-// files and moves the work into its directory.
-int ExternalRepair(Program& p, Shell& shell, int mode);
-// 0; 4001; 775. (External repair may follow, through `shell`.)
-int UncrossLink(Program& p, Shell& shell);
+// files and moves the work into its directory; `host` shows the record
+// passes and the view at the end.
+int ExternalRepair(Program& p, Shell& shell, DiagnosisHost& host, int mode);
+// 0; 4001; 775. (External repair may follow, through `shell` and `host`.)
+int UncrossLink(Program& p, Shell& shell, DiagnosisHost& host);
 // 0; 4001; 4091; 4501; 4504; 775; 1461.
 int AutomaticUnzap(Program& p);
 

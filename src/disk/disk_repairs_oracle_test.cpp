@@ -84,7 +84,7 @@ TEST_P(DiskRepairOracle, LostClustersAreJoinedBackInPlace) {
   {
     FatProgram f(path);
     OpenAfterDiskCheck(f.p, "T.DBF");
-    ASSERT_EQ(ExternalRepair(f.p, f.shell, kExternalFromMenu), 0);
+    ASSERT_EQ(ExternalRepair(f.p, f.shell, f.viewer, kExternalFromMenu), 0);
   }
   const std::vector<uint8_t> back = ToolGetFile(path, "T.DBF");
   EXPECT_TRUE(StartsWith(back, table));
@@ -114,7 +114,7 @@ TEST_P(DiskRepairOracle, RecoveryFilesJoinIntoTheOutputFile) {
       p.SetState(OutputCopy);
       return OpenDataFile(p);
     };
-    ASSERT_EQ(ExternalRepair(f.p, f.shell, kExternalFromMenu), 0);
+    ASSERT_EQ(ExternalRepair(f.p, f.shell, f.viewer, kExternalFromMenu), 0);
   }
   EXPECT_EQ(Readers(dir.path(), ToolGetFile(path, "OUT.DBF")), Readers(dir.path(), table));
   EXPECT_EQ(ToolGetFile(path, "T.DBF"), input);
@@ -169,7 +169,7 @@ TEST_P(DiskRepairOracle, CrossLinksAreUndone) {
       FatProgram f(path);
       OpenAfterDiskCheck(f.p, "A.DBF");
       ASSERT_EQ(f.p.RepairCode, kRepairUncrossLink);
-      ASSERT_EQ(UncrossLink(f.p, f.shell), 0);
+      ASSERT_EQ(UncrossLink(f.p, f.shell, f.viewer), 0);
     }
     const FsckReport fsck = FsckCheck(path);
     EXPECT_EQ(fsck.output.find("share"), std::string::npos) << fsck.output;
@@ -199,7 +199,10 @@ TEST_P(DiskRepairOracle, DecliningChangesNothing) {
     int (*repair)(Program&, Shell&);
   } cases[] = {
       {"external repair, lost clusters", [](FatImage& i) { CutChainAfter(i, "A.DBF", 1); },
-       [](Program& p, Shell& s) { return ExternalRepair(p, s, kExternalFromMenu); }},
+       [](Program& p, Shell& s) {
+         ScreenDiagnosisHost viewer(p);
+         return ExternalRepair(p, s, viewer, kExternalFromMenu);
+       }},
       // The tail is gone for good: the disk is clean and the output file
       // for the recovery files is asked for.
       {"external repair, no output file",
@@ -209,7 +212,10 @@ TEST_P(DiskRepairOracle, DecliningChangesNothing) {
          for (size_t k = 2; k < chain.size(); ++k) i.SetFat(chain[k], 0);
          i.SetFileSize("A.DBF", 2 * i.ClusterBytes());
        },
-       [](Program& p, Shell& s) { return ExternalRepair(p, s, kExternalFromMenu); }},
+       [](Program& p, Shell& s) {
+         ScreenDiagnosisHost viewer(p);
+         return ExternalRepair(p, s, viewer, kExternalFromMenu);
+       }},
       {"un-cross-link",
        [](FatImage& i) { i.SetFat(i.FirstCluster("B.DBF"), i.ChainOf(i.FirstCluster("A.DBF"))[1]); },
        UncrossLink},

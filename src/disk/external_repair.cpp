@@ -6,6 +6,7 @@
 
 #include "dbf/data_file_access.h"
 #include "diagnosis/diagnosis.h"
+#include "diagnosis/diagnosis_host.h"
 #include "disk/boot_sector.h"
 #include "disk/break_position.h"
 #include "disk/chain_steps.h"
@@ -17,7 +18,6 @@
 #include "program/program.h"
 #include "program/shell_service.h"
 #include "ui/message_numbers.h"
-#include "viewer/view_window.h"
 
 namespace vornhelm {
 
@@ -59,7 +59,7 @@ bool PlaceBreak(ExternalRepairRun& run) {
   Program& p = run.p;
   const DbfHeader& h = p.file.workingHeader;
   BreakInput in;
-  in.firstBad = FindFirstBadRecord(p, true);
+  in.firstBad = FindFirstBadRecord(p, run.host, true);
   in.errorPosition = p.diagnosis.errorPosition;
   in.recordLength = h.recordLength;
   in.headerLength = h.headerLength;
@@ -142,7 +142,7 @@ std::string RecoveryLine(const Program& p, uint32_t sizeBefore, uint32_t sizeAft
   return RecoveryLine(sizeBefore, sizeAfter, h.headerLength, h.recordLength, h.recordCount);
 }
 
-int ExternalRepair(Program& p, Shell& shell, int mode) {
+int ExternalRepair(Program& p, Shell& shell, DiagnosisHost& host, int mode) {
   if (OpenDataFileIfClosed(p) != 0) return kRepairOpenFailed;
   if (!p.State(DiskChecked)) {
     p.ui.MessageBox("You must first run Diagnosis from the main menu\nbefore running external repair ");
@@ -154,7 +154,7 @@ int ExternalRepair(Program& p, Shell& shell, int mode) {
     return kRepairHeaderInvalid;
   }
   p.ui.StatusLine("checking for data errors");
-  const uint32_t good = ScanRecords(p);
+  const uint32_t good = ScanRecords(p, host);
   p.ui.StatusLine("");
   if (good == p.file.workingHeader.recordCount) {
     p.ui.MessageBox("File checks with no errors, external repair not needed.");
@@ -162,7 +162,7 @@ int ExternalRepair(Program& p, Shell& shell, int mode) {
   }
   p.ui.PushHelp(kHelpExternalRepair);
   p.disk.modeFlags = 0;
-  ExternalRepairRun run{p, shell, mode};
+  ExternalRepairRun run{p, shell, host, mode};
   if (p.Option(kOptRereadDisk) || p.disk.fatImage.empty() ? ReadBootSector(p) == 0 : true) {
     run.clusterSize = RepairClusterSize(p);
     run.recordLength = p.file.workingHeader.recordLength;
@@ -179,8 +179,7 @@ int ExternalRepair(Program& p, Shell& shell, int mode) {
   }
   FreeFatImage(p);
   p.ui.PopHelp();
-  if (OpenDataFileIfClosed(p) == 0)
-    ViewGoTo(p, p.State(ByteEditMode) ? 1 : p.file.workingHeader.headerLength + 1u);
+  if (OpenDataFileIfClosed(p) == 0) host.ViewAt(p.State(ByteEditMode) ? 1 : p.file.workingHeader.headerLength + 1u);
   return 0;
 }
 

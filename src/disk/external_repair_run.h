@@ -8,6 +8,7 @@
 namespace vornhelm {
 
 struct Program;
+class DiagnosisHost;
 class Shell;
 
 constexpr int kHelpExternalRepair = 0xC01B;
@@ -15,6 +16,7 @@ constexpr int kHelpExternalRepair = 0xC01B;
 struct ExternalRepairRun {
   Program& p;
   Shell& shell;  // where the output copy is chosen and the directory changed
+  DiagnosisHost& host;  // the view the record passes move
   int mode = 0;
   uint32_t clusterSize = 0;
   uint32_t recordLength = 0;

@@ -47,7 +47,7 @@ TEST(ExternalRepair, LostClustersJoinTheTableInPlace) {
     CutTable t(kept);
     FatProgram f(t.image.Bytes());
     OpenAfterDiskCheck(f.p, "T.DBF");
-    ASSERT_EQ(ExternalRepair(f.p, f.shell, kExternalFromMenu), 0);
+    ASSERT_EQ(ExternalRepair(f.p, f.shell, f.viewer, kExternalFromMenu), 0);
     EXPECT_TRUE(Logged(f.ui, "confirm #4 default 1 -> 1"));
     // The closing message, then on a line of its own what came back: all.
     const std::string closing =
@@ -75,7 +75,7 @@ TEST(ExternalRepair, AChainEndingInAnEndMarkIsTheLastTaken) {
   FatProgram f(t.image.Bytes());
   OpenAfterDiskCheck(f.p, "T.DBF");
   ASSERT_EQ(f.p.disk.findings.size(), 3u);  // the size error and two lost chains
-  ASSERT_EQ(ExternalRepair(f.p, f.shell, kExternalFromMenu), 0);
+  ASSERT_EQ(ExternalRepair(f.p, f.shell, f.viewer, kExternalFromMenu), 0);
   const FatImage after(VolumeBytes(f.p));
   EXPECT_EQ(after.ChainOf(chain[0]), (std::vector<uint32_t>{chain[0], chain[1], chain[2]}));
   EXPECT_EQ(after.FileSize("T.DBF"), 3 * 512u);
@@ -89,7 +89,7 @@ TEST(ExternalRepair, NoAtTheQuestionLeavesTheVolumeAsItWas) {
   const std::vector<uint8_t> before = VolumeBytes(f.p);
   for (int answer : {kConfirmNo, kConfirmEscape}) {
     f.ui.confirmAnswers = {answer};
-    ASSERT_EQ(ExternalRepair(f.p, f.shell, kExternalFromMenu), 0);
+    ASSERT_EQ(ExternalRepair(f.p, f.shell, f.viewer, kExternalFromMenu), 0);
     EXPECT_EQ(VolumeBytes(f.p), before);
   }
 }
@@ -99,14 +99,14 @@ TEST(ExternalRepair, RefusesWithoutADiskCheckOrOnASoundTable) {
   FatProgram f(t.image.Bytes());
   f.p.shell.inputFileName = "T.DBF";
   ASSERT_EQ(OpenDataFile(f.p), 0);
-  EXPECT_EQ(ExternalRepair(f.p, f.shell, kExternalFromMenu), kRepairOpenFailed);
+  EXPECT_EQ(ExternalRepair(f.p, f.shell, f.viewer, kExternalFromMenu), kRepairOpenFailed);
   EXPECT_TRUE(Logged(f.ui, "box: You must first run Diagnosis from the main menu\nbefore running external repair "));
 
   FatImage sound(Geometry::Floppy144());
   sound.AddFile("T.DBF", SampleTable(10, 60));
   FatProgram g(sound.Bytes());
   OpenAfterDiskCheck(g.p, "T.DBF");
-  EXPECT_EQ(ExternalRepair(g.p, g.shell, kExternalFromMenu), 0);
+  EXPECT_EQ(ExternalRepair(g.p, g.shell, g.viewer, kExternalFromMenu), 0);
   EXPECT_TRUE(Logged(g.ui, "box: File checks with no errors, external repair not needed."));
 }
 
@@ -131,7 +131,7 @@ TEST(ExternalRepair, ChkdskFilesJoinIntoTheOutputFile) {
     return OpenDataFile(p);
   };
   const std::vector<uint8_t> input = FileThroughDos(f.p, "A:\\T.DBF");
-  ASSERT_EQ(ExternalRepair(f.p, f.shell, kExternalFromMenu), 0);
+  ASSERT_EQ(ExternalRepair(f.p, f.shell, f.viewer, kExternalFromMenu), 0);
   EXPECT_NE(LoggedStarting(f.ui, "box: External repair complete, input file closed, operating on output file.\nRecovered "),
             "");
   EXPECT_EQ(f.p.shell.inputFileName, "OUT.DBF");
@@ -178,7 +178,7 @@ TEST(ExternalRepair, FsckRecoveryFilesJoinIntoTheOutputFile) {
       p.SetState(OutputCopy);
       return OpenDataFile(p);
     };
-    ASSERT_EQ(ExternalRepair(f.p, f.shell, kExternalFromMenu), 0) << c.tail;
+    ASSERT_EQ(ExternalRepair(f.p, f.shell, f.viewer, kExternalFromMenu), 0) << c.tail;
     EXPECT_TRUE(StartsWith(FileThroughDos(f.p, "A:\\OUT.DBF"), t.table)) << c.tail;
   }
 }

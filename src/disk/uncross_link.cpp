@@ -75,6 +75,7 @@ int CutBefore(Program& p, uint32_t first, uint32_t shared) {
 
 struct Uncross {
   Program& p;
+  DiagnosisHost& host;
   int window = -1;
   bool cut = false;
   bool inputClean = false;
@@ -87,7 +88,7 @@ struct Uncross {
     }
     LoadHeader(p, LoadMode::kRecheck);
     p.ui.StatusLine("checking for data errors");
-    const uint32_t good = ScanRecords(p);
+    const uint32_t good = ScanRecords(p, host);
     inputClean = p.State(HeaderValid) && good == p.file.workingHeader.recordCount;
     CloseDataFile(p);
     const std::string input = p.shell.workingDirectory + p.shell.inputFileName;
@@ -119,7 +120,7 @@ struct Uncross {
 
 }  // namespace
 
-int UncrossLink(Program& p, Shell& shell) {
+int UncrossLink(Program& p, Shell& shell, DiagnosisHost& host) {
   p.disk.modeFlags = 0;
   if (OpenDataFileIfClosed(p) != 0) return kRepairOpenFailed;
   if (!p.State(DiskChecked)) {
@@ -129,14 +130,14 @@ int UncrossLink(Program& p, Shell& shell) {
   if ((p.Option(kOptRereadDisk) || p.disk.fatImage.empty()) && ReadBootSector(p) != 0)
     return kRepairBootUnusable;
   p.ui.PushHelp(kHelpUncrossLink);
-  Uncross run{p};
+  Uncross run{p, host};
   run.Run();
   if (run.window >= 0) p.ui.CloseTextWindow(run.window);
   p.ui.StatusLine("");
   p.ui.PopHelp();
   FreeFatImage(p);
   OpenDataFileIfClosed(p);
-  if (run.cut && !run.inputClean && HasLostChain(p)) ExternalRepair(p, shell, kExternalAfterUncross);
+  if (run.cut && !run.inputClean && HasLostChain(p)) ExternalRepair(p, shell, host, kExternalAfterUncross);
   p.ClearState(DiskChecked);
   return 0;
 }

@@ -40,7 +40,7 @@ TEST(UncrossLink, CleanInputKeepsTheSharedClusters) {
   t.image.SetFat(t.chainB[1], t.chainA[3]);
   FatProgram f(t.image.Bytes());
   OpenAfterDiskCheck(f.p, "A.DBF");
-  ASSERT_EQ(UncrossLink(f.p, f.shell), 0);
+  ASSERT_EQ(UncrossLink(f.p, f.shell, f.viewer), 0);
   EXPECT_TRUE(Logged(f.ui, "confirm #24 default 1 -> 1"));
   EXPECT_FALSE(f.p.State(DiskChecked));
   EXPECT_TRUE(f.p.State(InputOpen));
@@ -57,7 +57,7 @@ TEST(UncrossLink, DamagedInputIsCutAndItsLostTailJoinedAgain) {
   t.image.SetFat(t.chainA[1], t.chainB[1]);
   FatProgram f(t.image.Bytes());
   OpenAfterDiskCheck(f.p, "A.DBF");
-  ASSERT_EQ(UncrossLink(f.p, f.shell), 0);
+  ASSERT_EQ(UncrossLink(f.p, f.shell, f.viewer), 0);
   EXPECT_TRUE(Logged(f.ui, "confirm #27 default 1 -> 1"));
   EXPECT_TRUE(Logged(f.ui, "confirm #4 default 1 -> 1"));
   EXPECT_TRUE(StartsWith(FileThroughDos(f.p, "A:\\A.DBF"), t.a));
@@ -73,7 +73,7 @@ TEST(UncrossLink, NoLeavesTheFatAsItWas) {
   OpenAfterDiskCheck(f.p, "A.DBF");
   const std::vector<uint8_t> before = VolumeBytes(f.p);
   f.ui.confirmAnswers = {kConfirmNo};
-  ASSERT_EQ(UncrossLink(f.p, f.shell), 0);
+  ASSERT_EQ(UncrossLink(f.p, f.shell, f.viewer), 0);
   EXPECT_EQ(VolumeBytes(f.p), before);
   EXPECT_FALSE(f.p.State(DiskChecked));
 }
@@ -85,7 +85,7 @@ TEST(UncrossLink, FindsNoCrossLinkOfAnotherSpelling) {
   OpenAfterDiskCheck(f.p, "A.DBF");
   for (DiskFindingItem& item : f.p.disk.findings)
     if (item.text == "A:\\A.DBF") item.text = "A:\\a.DBF";
-  ASSERT_EQ(UncrossLink(f.p, f.shell), 0);
+  ASSERT_EQ(UncrossLink(f.p, f.shell, f.viewer), 0);
   EXPECT_TRUE(Logged(f.ui, "box: Cannot locate crossed link in input file."));
 }
 

@@ -5,7 +5,7 @@
 
 #include "access/working_file.h"
 #include "dos/dos_path.h"
-#include "memo/memo_header.h"
+#include "dbf/memo_header.h"
 #include "memo/memo_layout.h"
 #include "memo/memo_reader.h"
 #include "program/program.h"

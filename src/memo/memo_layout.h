@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "dbf/big_endian.h"
 #include "program/memo_access.h"
 
 namespace vornhelm {
@@ -25,18 +26,6 @@ constexpr uint32_t kDbase3Chunks = 4;
 constexpr int32_t kDbase3UnendedLength = 1536;
 // Ten pointer characters in a memo field.
 constexpr uint32_t kMemoPointerWidth = 10;
-
-inline uint16_t Be16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
-inline uint32_t Be32(const uint8_t* p) {
-  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
-inline void PutBe16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v >> 8);
-  p[1] = static_cast<uint8_t>(v);
-}
-inline void PutBe32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (24 - 8 * i));
-}
 
 // The header's block size as the unsigned number it is on disk.
 inline uint32_t BlockBytes(int16_t blockSize) { return static_cast<uint16_t>(blockSize); }

@@ -4,6 +4,7 @@
 
 #include "dbf/data_file_access.h"
 #include "diagnosis/diagnosis.h"
+#include "diagnosis/diagnosis_host.h"
 #include "dos/faulty_dos.h"
 #include "memo/memo_layout.h"
 #include "screens/recommended_repair.h"
@@ -22,7 +23,8 @@ TEST(MemoRepair, DamagedHeaderAloneIsRecommendedAndRepairedByEnter) {
   Program& p = m.t.p;
   ASSERT_TRUE(p.Damage(MemoDamaged));
   m.t.ui.keys = {kKeyEnter};
-  ASSERT_EQ(ShowDiagnosisReport(p, 2, ReportMode::kFull), 1);
+  QuietHost noViewer;
+  ASSERT_EQ(ShowDiagnosisReport(p, noViewer, 2, ReportMode::kFull), 1);
   EXPECT_EQ(p.RepairCode, 34);
   const std::vector<std::string>& report = m.t.ui.lastWindow;
   EXPECT_NE(std::find(report.begin(), report.end(), " Recommended repair:  Memo file repair"), report.end());

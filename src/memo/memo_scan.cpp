@@ -6,7 +6,7 @@
 
 #include "dbf/data_file_access.h"
 #include "dbf/each_record.h"
-#include "memo/memo_header.h"
+#include "dbf/memo_header.h"
 #include "memo/memo_layout.h"
 #include "memo/memo_reader.h"
 #include "program/program.h"

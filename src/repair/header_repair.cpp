@@ -149,7 +149,7 @@ int HeaderRepair(Program& p, Shell& shell, const HeaderScreens& screens) {
     // stays where it is and nothing is announced.
     if (copied) {
       SwitchToOutput(p, shell);
-      PatternScan(p);
+      screens.scanPattern(p);
       if (p.State(HeaderDirty)) WriteHeader(p, p.file.workHandle, true);
       WriteBackWindow(p, true);
       p.ui.PushHelp(kHelpHeaderRepairDone);

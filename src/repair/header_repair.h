@@ -35,6 +35,9 @@ struct HeaderScreens {
   // the viewer over the input (the output copy holds the new header); the
   // view's changes are dropped after.
   uint32_t (*findDataStart)(Program& p);
+  // The pattern scan over the repaired copy, in the viewer: it offers the
+  // count of records that match the new header.
+  int (*scanPattern)(Program& p);
 };
 
 // `shell` chooses the output copy and moves the work into its directory.

@@ -19,6 +19,7 @@
 #include "dos/host_drive.h"
 #include "program/program.h"
 #include "screens/auto_align.h"
+#include "screens/diagnosis_host.h"
 #include "repair/eof_removal.h"
 #include "screens/eof_removal_dialog.h"
 #include "screens/fix_current_record.h"
@@ -115,6 +116,7 @@ struct HostRun {
   SlidingUser ui;
   std::string console;
   Program p;
+  ScreenDiagnosisHost viewer{p};  // record repair works in the viewer
 };
 
 struct Source {
@@ -308,7 +310,7 @@ TEST_F(RecordRepairOracle, BadBytesInFieldsFixedRecordByRecord) {
     for (bool copy : {false, true}) {
       uint32_t fixed = 0;
       const fs::path repaired = Repair(s, damaged, copy, [&](HostRun& run) {
-        for (uint32_t bad; (bad = FindFirstBadRecord(run.p)) != 0 && fixed < 10; ++fixed) FixCurrentRecord(run.p);
+        for (uint32_t bad; (bad = FindFirstBadRecord(run.p, run.viewer)) != 0 && fixed < 10; ++fixed) FixCurrentRecord(run.p);
         ViewWriteBack(run.p, true);
       });
       EXPECT_EQ(fixed, emptied.size() + 1);
@@ -344,24 +346,24 @@ TEST_F(RecordRepairOracle, InsertedAndLostBytesRealigned) {
 
     for (bool copy : {false, true}) {
       const fs::path repaired = Repair(s, inserted, copy, [&](HostRun& run) {
-        const uint32_t bad = FindFirstBadRecord(run.p);
+        const uint32_t bad = FindFirstBadRecord(run.p, run.viewer);
         EXPECT_TRUE(bad == 9 || bad == 10) << bad;
         if (bad == 9) ViewMove(run.p, l.length);
         EXPECT_EQ(AutoAlign(run.p), 7);
         EXPECT_EQ(run.ui.arrows, 0) << "the search stops at the true start of record 10";
         EXPECT_EQ(run.p.view.position, l.Start(10) + 1);
-        PatternScan(run.p);
+        PatternScan(run.p, run.viewer);
       });
       ExpectDataArea(ReadBytes(repaired), s.bytes);
       ExpectReadersAgree(repaired, Untouched(s));
 
       const fs::path slid = Repair(s, lost, copy, [&](HostRun& run) {
-        const uint32_t bad = FindFirstBadRecord(run.p);
+        const uint32_t bad = FindFirstBadRecord(run.p, run.viewer);
         EXPECT_TRUE(bad == 10 || bad == 11) << bad;
         // Record 11 now begins three bytes early: the user slides to it.
         run.ui.target = static_cast<uint32_t>(l.Start(11) - 3 + 1);
         EXPECT_EQ(AutoAlign(run.p), static_cast<int>(l.length - 3));
-        PatternScan(run.p);
+        PatternScan(run.p, run.viewer);
       });
       ExpectDataArea(ReadBytes(slid), shortened);
       ExpectReadersAgree(slid, Untouched(s), {}, 9);

@@ -12,6 +12,7 @@
 #include "program/shell_service.h"
 #include "screens/eof_removal_dialog.h"
 #include "repair/header_repair.h"
+#include "screens/diagnosis_host.h"
 #include "screens/header_repair_screens.h"
 #include "screens/record_repair.h"
 #include "ui/message_numbers.h"
@@ -19,8 +20,9 @@
 namespace vornhelm {
 
 void RunDiagnosis(Program& p, Shell& shell) {
-  const uint32_t good = RunDiagnosisChecks(p);
-  if (ShowDiagnosisReport(p, good, ReportMode::kFull) == 1) {
+  ScreenDiagnosisHost host(p);
+  const uint32_t good = RunDiagnosisChecks(p, host);
+  if (ShowDiagnosisReport(p, host, good, ReportMode::kFull) == 1) {
     if (p.RepairCode != 0) ExecuteRepair(p, shell, p.RepairCode);
     else p.ui.MessageBoxApp(msg::kNoRepairChosen);
   }
@@ -45,8 +47,16 @@ void ExecuteRepair(Program& p, Shell& shell, uint16_t code) {
     case kRepairRecords: RecordRepairThenRecount(p); break;
     case kRepairMemo: MemoRepair(p); break;
     case kRepairHeader: HeaderRepair(p, shell, kHeaderRepairScreens); break;
-    case kRepairExternal: ExternalRepair(p, shell, kExternalFromMenu); break;
-    case kRepairUncrossLink: UncrossLink(p, shell); break;
+    case kRepairExternal: {
+      ScreenDiagnosisHost host(p);
+      ExternalRepair(p, shell, host, kExternalFromMenu);
+      break;
+    }
+    case kRepairUncrossLink: {
+      ScreenDiagnosisHost host(p);
+      UncrossLink(p, shell, host);
+      break;
+    }
     default: break;
   }
 }

@@ -7,6 +7,7 @@
 #include "program/program.h"
 #include "screens/auto_align.h"
 #include "screens/continue_check.h"
+#include "screens/diagnosis_host.h"
 #include "screens/fix_current_record.h"
 #include "screens/record_edit.h"
 #include "screens/record_memo_item.h"
@@ -36,7 +37,7 @@ void OpenAtFirstBadRecord(Program& p) {
   const uint32_t known = p.diagnosis.firstBadRecord;
   if (known != 0) {
     ViewMove(p, int64_t{known - 1} * p.file.workingHeader.recordLength);
-  } else if (FindFirstBadRecord(p) == 0) {
+  } else if (ScreenDiagnosisHost host(p); FindFirstBadRecord(p, host) == 0) {
     p.ui.StatusLine("No Record Errors Found");
   }
 }
@@ -75,7 +76,8 @@ void StepRecord(Program& p, bool forward) {
 void DiagnoseCurrentRecord(Program& p) {
   const uint32_t saved = p.DamageFlags;
   p.DamageFlags &= RecordDamageMask;
-  ShowDiagnosisReport(p, 0, ReportMode::kSingleRecord);
+  ScreenDiagnosisHost host(p);
+  ShowDiagnosisReport(p, host, 0, ReportMode::kSingleRecord);
   p.DamageFlags = saved;
 }
 
@@ -138,7 +140,7 @@ int RecordMenuAction(Program& p, RecordMenuState& state, const MenuCall& call) {
     case kRecordItemPageUp: ScrollForm(p, false); break;
     case kRecordItemPatternScan:
       p.ClearState(RecordMode);
-      PatternScan(p);
+      PatternScanInViewer(p);
       p.SetState(RecordMode);
       ViewGoTo(p, FirstRecord(p));
       break;
@@ -189,7 +191,7 @@ int RecordRepair(Program& p, RecordRepairMode mode) {
 void RecordRepairThenRecount(Program& p) {
   RecordRepair(p, RecordRepairMode::kRepair);
   if (p.State(Realigned)) {
-    PatternScan(p);
+    PatternScanInViewer(p);
     p.ui.StatusLine("");  // the scan leaves its last position line behind
   }
   p.ClearState(Realigned);

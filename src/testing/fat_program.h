@@ -8,6 +8,7 @@
 
 #include "program/program.h"
 #include "dos/drive_table.h"
+#include "screens/diagnosis_host.h"
 #include "testing/fake_ui.h"
 #include "testing/test_shell.h"
 
@@ -22,6 +23,7 @@ struct FatProgram {
   Program p{dos, ui};
   std::string console;  // what went to standard output
   TestShell shell;      // the shell services, refused until a test sets them
+  ScreenDiagnosisHost viewer{p};  // the record passes move the viewer
 
  private:
   void Start();

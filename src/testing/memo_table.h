@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "memo/memo_header.h"
+#include "dbf/memo_header.h"
 #include "program/flags.h"
 #include "testing/memo_builder.h"
 #include "testing/table_builder.h"

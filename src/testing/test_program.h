@@ -7,6 +7,7 @@
 #include "program/program.h"
 #include "dos/drive_table.h"
 #include "dos/memory_drive.h"
+#include "screens/diagnosis_host.h"
 #include "testing/fake_ui.h"
 #include "testing/test_shell.h"
 
@@ -29,6 +30,7 @@ class TestProgram {
   std::string console;
   Program p;
   TestShell shell;  // the shell services, refused until a test sets them
+  ScreenDiagnosisHost viewer{p};  // the record passes move the viewer
 };
 
 }  // namespace vornhelm

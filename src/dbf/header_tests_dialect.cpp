@@ -1,4 +1,4 @@
-#include "diagnosis/header_tests_dialect.h"
+#include "dbf/header_tests_dialect.h"
 
 #include <string_view>
 

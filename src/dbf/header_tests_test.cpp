@@ -1,5 +1,5 @@
 // The header tests as LoadHeader runs them on whole files.
-#include "diagnosis/header_tests.h"
+#include "dbf/header_tests.h"
 
 #include <gtest/gtest.h>
 

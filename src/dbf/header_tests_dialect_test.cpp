@@ -1,6 +1,6 @@
 // The layouts a table names beyond the classic ones, loaded from whole
 // files: each table is judged by its own dialect's rules.
-#include "diagnosis/header_tests_dialect.h"
+#include "dbf/header_tests_dialect.h"
 
 #include <gtest/gtest.h>
 

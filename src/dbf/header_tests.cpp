@@ -1,4 +1,4 @@
-#include "diagnosis/header_tests.h"
+#include "dbf/header_tests.h"
 
 #include <algorithm>
 #include <array>

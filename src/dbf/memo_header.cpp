@@ -1,8 +1,8 @@
-#include "memo/memo_header.h"
+#include "dbf/memo_header.h"
 
 #include <algorithm>
 
-#include "memo/memo_layout.h"
+#include "dbf/big_endian.h"
 #include "program/table_header.h"
 
 namespace vornhelm {

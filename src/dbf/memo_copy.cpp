@@ -1,11 +1,11 @@
-#include "memo/memo_copy.h"
+#include "dbf/memo_copy.h"
 
 #include <vector>
 
 #include "access/working_file.h"
 #include "dbf/whole_copy.h"
 #include "dos/dos_path.h"
-#include "memo/memo_header.h"
+#include "dbf/memo_header.h"
 #include "program/program.h"
 
 namespace vornhelm {
