@@ -107,7 +107,8 @@ int PatternScan(Program& p, DiagnosisHost& host) {
       } else if (reason != PatternStop::kEndMark) {
         p.ui.SetUserMessage(kSlotQuestion, " terminate file with EOF after record " + std::to_string(matching) + " ?");
         if (p.ui.Confirm(kSlotQuestion, kCentred, kCentred, 1) == kConfirmYes) {
-          if (reason == PatternStop::kInvalidRecord && p.view.Holds(p.view.position)) p.view.At(p.view.position) = kEofMark;
+          if (reason == PatternStop::kInvalidRecord && p.view.Holds(p.view.position))
+            p.view.At(p.view.position) = kEofMark;
           p.SetState(BufferDirty);
         }
       }
