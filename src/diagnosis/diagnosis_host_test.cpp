@@ -49,14 +49,16 @@ TableBuilder Goods(int rows) {
 TEST(DiagnosisHost, FirstBadRecordLeavesTheViewWhereThePassStopped) {
   auto cut = Goods(6).RecordCount(9).Build();
   cut.resize(cut.size() - 8);  // the end mark and part of the last record
+  // Header 97 bytes, records of 14: record n begins at position 98 + 14 (n - 1).
   const struct {
     const char* what;
     std::vector<uint8_t> table;
     uint32_t bad;
+    uint32_t view;  // where the pass leaves the view
   } cases[] = {
-      {"bad third record", Goods(2).Row({"b\x02d", "1.5"}).Row({"ok", "2.5"}).Build(), 3},
-      {"sound", Goods(4).Build(), 0},
-      {"file ends inside a record", cut, 6},
+      {"bad third record", Goods(2).Row({"num", "1x"}).Row({"ok", "2.5"}).Build(), 3, 126},
+      {"sound: the first record", Goods(4).Build(), 0, 98},
+      {"file ends inside record 6, made whole with zeros", cut, 6, 168},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -66,10 +68,11 @@ TEST(DiagnosisHost, FirstBadRecordLeavesTheViewWhereThePassStopped) {
       ASSERT_EQ(t->Open("T.DBF"), 0);
     }
     EXPECT_EQ(FindFirstBadRecord(shown.p, shown.viewer), c.bad);
+    EXPECT_EQ(shown.p.view.position, c.view);
 
     RecordingHost host;
     EXPECT_EQ(FindFirstBadRecord(recorded.p, host), c.bad);
-    EXPECT_EQ(host.last, shown.p.view.position);
+    EXPECT_EQ(host.last, c.view);
     EXPECT_EQ(host.depth, 0);
     EXPECT_FALSE(host.outsideLayout);
 

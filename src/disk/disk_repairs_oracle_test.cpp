@@ -196,13 +196,10 @@ TEST_P(DiskRepairOracle, DecliningChangesNothing) {
   struct Case {
     const char* what;
     void (*damage)(FatImage&);
-    int (*repair)(Program&, Shell&);
+    int (*repair)(Program&, Shell&, DiagnosisHost&);
   } cases[] = {
       {"external repair, lost clusters", [](FatImage& i) { CutChainAfter(i, "A.DBF", 1); },
-       [](Program& p, Shell& s) {
-         ScreenDiagnosisHost viewer(p);
-         return ExternalRepair(p, s, viewer, kExternalFromMenu);
-       }},
+       [](Program& p, Shell& s, DiagnosisHost& h) { return ExternalRepair(p, s, h, kExternalFromMenu); }},
       // The tail is gone for good: the disk is clean and the output file
       // for the recovery files is asked for.
       {"external repair, no output file",
@@ -212,10 +209,7 @@ TEST_P(DiskRepairOracle, DecliningChangesNothing) {
          for (size_t k = 2; k < chain.size(); ++k) i.SetFat(chain[k], 0);
          i.SetFileSize("A.DBF", 2 * i.ClusterBytes());
        },
-       [](Program& p, Shell& s) {
-         ScreenDiagnosisHost viewer(p);
-         return ExternalRepair(p, s, viewer, kExternalFromMenu);
-       }},
+       [](Program& p, Shell& s, DiagnosisHost& h) { return ExternalRepair(p, s, h, kExternalFromMenu); }},
       {"un-cross-link",
        [](FatImage& i) { i.SetFat(i.FirstCluster("B.DBF"), i.ChainOf(i.FirstCluster("A.DBF"))[1]); },
        UncrossLink},
@@ -232,7 +226,7 @@ TEST_P(DiskRepairOracle, DecliningChangesNothing) {
         OpenAfterDiskCheck(f.p, "A.DBF");
         f.ui.confirmAnswers = {answer, answer, answer};
         f.ui.inputAnswers = {"\x1b"};
-        c.repair(f.p, f.shell);
+        c.repair(f.p, f.shell, f.viewer);
       }
       EXPECT_EQ(FatImage::Load(path) == before, true);
     }
