@@ -20,8 +20,8 @@ namespace vornhelm {
 
 namespace {
 
-// Check mode shows no view; with -n the disk is read again before the search
-// for recovery files, as in the full-screen program.
+// Check mode and batch repair show no view; with -n the disk is read again
+// before the search for recovery files, as in the full-screen program.
 class CheckModeHost final : public QuietHost {
  public:
   explicit CheckModeHost(Program& p) : p_(p) {}
