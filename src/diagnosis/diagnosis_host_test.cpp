@@ -84,6 +84,20 @@ TEST(DiagnosisHost, FirstBadRecordLeavesTheViewWhereThePassStopped) {
   }
 }
 
+// The pass reads the file: a change still in the view window goes there
+// first (the user agreeing), though a quiet host moves no view.
+TEST(DiagnosisHost, WindowChangesReachTheFileBeforeThePass) {
+  TestProgram t;
+  t.Put("T.DBF", Goods(4).Build());
+  ASSERT_EQ(t.Open("T.DBF"), 0);
+  t.p.view.At(98 + 14 + 9) = 'x';  // the first byte of QTY in record 2
+  t.p.SetState(BufferDirty);
+  t.ui.confirmAnswers = {kConfirmYes};
+  QuietHost none;
+  EXPECT_EQ(FindFirstBadRecord(t.p, none), 2u);
+  EXPECT_EQ(t.FileBytes("T.DBF")[98 + 14 + 9 - 1], 'x');
+}
+
 // The data stops at the cluster boundary inside record 9 of a floppy table;
 // the one recovery file holds what followed. With -n the disk is read again
 // first, and a disk that cannot be read matches nothing.
