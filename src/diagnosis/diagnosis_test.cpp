@@ -279,7 +279,7 @@ TEST(Diagnosis, ReportTakesTheFirstBadRecordFromThePassAsAWalkFindsIt) {
   } cases[] = {
       {"count too large, nothing else", Goods(5).RecordCount(8).Build()},
       {"bad record among the counted ones",
-       Goods(3).Row({"b\x02d", "1.5"}).Row({"ok", "2.5"}).RecordCount(9).Build()},
+       Goods(3).Row({"b\x02" "d", "1.5"}).Row({"ok", "2.5"}).RecordCount(9).Build()},
       {"bad number, then the end", Goods(2).Row({"num", "1x"}).RecordCount(4).Build()},
       {"end mark as a deletion flag first",
        Goods(3).Row({"eof", "1.5"}, '\x1a').Row({"a", "1.5"}).Row({"b", "2.5"}).RecordCount(9).Build()},
