@@ -56,6 +56,7 @@ std::vector<std::string> TableOddities(const TableNotes& notes) {
   if (notes.oddTerminator) out.emplace_back("odd_header_end");
   if (notes.zeroDate) out.emplace_back("no_update_date");
   if (notes.codePageNames) out.emplace_back("code_page_field_names");
+  if (notes.longCharWidths) out.emplace_back("long_character_fields");
   return out;
 }
 

@@ -11,6 +11,7 @@
 #include "diagnosis/field_value.h"
 #include "dos/dos_path.h"
 #include "dbf/each_record.h"
+#include "dbf/data_file_access.h"
 #include "program/program.h"
 
 namespace vornhelm {
@@ -76,18 +77,10 @@ struct NumberForms {
   };
   std::vector<Field> fields;
 
-  // Only the bytes a number template is made of: NULs and control bytes are
-  // what damage leaves.
-  static bool TemplateBytes(std::span<const uint8_t> value) {
-    return std::all_of(value.begin(), value.end(), [](uint8_t b) {
-      return (b >= '0' && b <= '9') || b == ' ' || b == '.' || b == ',' || b == '+' || b == '-';
-    });
-  }
-
   void Count(std::span<const uint8_t> record) {
     for (Field& f : fields) {
       const std::span<const uint8_t> value = record.subspan(f.rule->offset, f.rule->width);
-      if (ReadField(f.rule->type, f.rule->decimals, value).Readable() || !TemplateBytes(value)) continue;
+      if (ReadField(f.rule->type, f.rule->decimals, value).Readable() || !IsNumberText(value)) continue;
       auto at = f.seen.find(std::vector<uint8_t>(value.begin(), value.end()));
       if (at != f.seen.end()) ++at->second;
       else if (f.seen.size() < kFormsKept) f.seen.emplace(std::vector<uint8_t>(value.begin(), value.end()), 1);
@@ -128,7 +121,7 @@ void ProfileTableText(Program& p) {
   t.profiled = true;
   const DbfHeader& h = p.file.workingHeader;
   const TextRules& textRules = TableTextRules(p);
-  const RecordRules& rules = p.rules.Get(p.file.fields, p.file.fieldCount, h.recordLength, p.OptionFlags,
+  const RecordRules& rules = p.rules.Get(p.file.fields, p.file.fieldCount, h.recordLength, RecordTestOptions(p),
                                          p.file.fieldGeneration, RuleSet::kFull, textRules, t.generation);
   std::vector<const FieldRule*> text;
   NumberForms forms;
