@@ -44,6 +44,14 @@ std::vector<uint8_t> OnFloppy(const std::vector<uint8_t>& table) {
   return image.Bytes();
 }
 
+// After an unzap the menu waits on its bar: the panel shows the records
+// brought back, with no pull-down over it.
+void ExpectPanelWhole(const ShellFixture& f, int records) {
+  const std::string screen = f.Screen();
+  EXPECT_NE(screen.find("Record count        " + std::to_string(records)), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Automatic unzap"), std::string::npos) << screen;
+}
+
 // The FAT of drive A: as the walk left it.
 FatImage VolumeOf(ShellFixture& f) { return FatImage(testing_fat::VolumeBytes(f.p())); }
 
@@ -92,7 +100,10 @@ TEST(HelpWalk, AtEveryQuestionOfTheDiskToolsHelpGivesTheQuestionBack) {
          s.Help().Key(kKeyEnter);                            // written
        },
        {{" 40 records recovered ", "Automatic unzap"}, {"Updating complete.", "Automatic unzap"}},
-       [](ShellFixture& f) { EXPECT_EQ(testing_fat::FileThroughDos(f.p(), "A:\\T.DBF"), SampleTable(40, 60)); }},
+       [](ShellFixture& f) {
+         EXPECT_EQ(testing_fat::FileThroughDos(f.p(), "A:\\T.DBF"), SampleTable(40, 60));
+         ExpectPanelWhole(f, 40);
+       }},
       {"manual unzap: a cluster added, the rest searched, written",
        [](ShellFixture& f) { MountDriveA(f, Zapped(40)); },
        [](Script& s) {
@@ -103,7 +114,10 @@ TEST(HelpWalk, AtEveryQuestionOfTheDiskToolsHelpGivesTheQuestionBack) {
        {{"Records recovered so far: 6 ", "Choosing the clusters"},
         {"additional records recovered.", "Choosing the clusters"},
         {"40 records recovered. update header and directory", "Write the recovered records?"}},
-       [](ShellFixture& f) { EXPECT_EQ(testing_fat::FileThroughDos(f.p(), "A:\\T.DBF"), SampleTable(40, 60)); }},
+       [](ShellFixture& f) {
+         EXPECT_EQ(testing_fat::FileThroughDos(f.p(), "A:\\T.DBF"), SampleTable(40, 60));
+         ExpectPanelWhole(f, 40);
+       }},
       {"manual unzap: aligned by hand, a cluster added, left unwritten",
        [](ShellFixture& f) { MountDriveA(f, Zapped(40)); },
        [](Script& s) {
