@@ -11,6 +11,7 @@
 #include "program/program.h"
 #include "repair/header_layout.h"
 #include "repair/header_versions.h"
+#include "screens/header_before.h"
 #include "screens/version_list.h"
 #include "ui/boxes.h"
 #include "ui/kit.h"
@@ -339,64 +340,6 @@ void StartHeader(Program& p) {
   p.file.fields.Ensure(0) = FieldDescriptor::DeleteFlag();
   p.file.fieldCount = 1;
 }
-
-// The table's header as it stood before the construction: an abandoned
-// construction gives it back whole, so that nothing of the fields built or
-// of the version chosen is left for the panel to show or a close to write.
-class HeaderBefore {
- public:
-  explicit HeaderBefore(const Program& p)
-      : header_(p.file.workingHeader),
-        fieldCount_(p.file.fieldCount),
-        fileKind_(p.file.fileKind),
-        limits_(p.file.limits),
-        layout_(p.file.layout),
-        dialect_(p.file.fields.dialect),
-        headerImage_(p.file.headerImage),
-        terminator_(p.file.terminatorByte),
-        damage_(p.DamageFlags & kHeaderBits),
-        state_(p.StateFlags & kStateBits) {
-    for (size_t i = 0; i < kFieldTableSize; ++i)
-      if (const FieldDescriptor* d = p.file.fields[i]) fields_.emplace_back(i, *d);
-  }
-
-  void Restore(Program& p) const {
-    ReleaseRecordStructures(p, true);
-    DataFile& f = p.file;
-    f.workingHeader = header_;
-    for (const auto& [i, d] : fields_) f.fields.Ensure(i) = d;
-    f.fields.dialect = dialect_;
-    f.fieldCount = fieldCount_;
-    ++f.fieldGeneration;
-    f.fileKind = fileKind_;
-    f.limits = limits_;
-    f.layout = layout_;
-    f.headerImage = headerImage_;
-    f.terminatorByte = terminator_;
-    p.DamageFlags = (p.DamageFlags & ~kHeaderBits) | damage_;
-    p.StateFlags = (p.StateFlags & ~kStateBits) | state_;
-    if (p.State(RecordBuffersReady)) {
-      p.ClearState(RecordBuffersReady);
-      SetUpRecordStructures(p);
-    }
-  }
-
- private:
-  static constexpr uint32_t kHeaderBits = HeaderDamageMask;  // BadRecordLength among them
-  static constexpr uint32_t kStateBits = HeaderValid | HeaderDirty | RecordBuffersReady;
-
-  DbfHeader header_;
-  std::vector<std::pair<size_t, FieldDescriptor>> fields_;
-  int fieldCount_;
-  int fileKind_;
-  DialectLimits limits_;
-  TableLayout layout_;
-  TableDialect dialect_;
-  std::vector<uint8_t> headerImage_;
-  uint8_t terminator_;
-  uint32_t damage_;
-  uint32_t state_;
-};
 
 }  // namespace
 
