@@ -1,6 +1,7 @@
 #include "app/batch_steps.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "access/working_file.h"
 #include "app/headless_diagnosis.h"
@@ -60,32 +61,105 @@ bool RecordsPassFrom(Program& p, uint32_t first, uint32_t fit) {
   return walk.end != RecordWalkEnd::kStopped && walk.walked == fit - first;
 }
 
-StepResult ResetCount(Program& p) {
+// Where the pattern scan would stop, told by the findings of a record pass
+// over the same bytes that walked every record that fits: at the first
+// record that fails the record test or, past the first, begins with a mark.
+// Empty when the findings cannot tell.
+std::optional<PatternCount> StopFromFindings(const RecordFindings& found, uint32_t fit) {
+  if (!found.whole || found.walked < fit) return std::nullopt;
+  for (const RecordFinding& r : found.records) {
+    const bool mark = r.index > 0 && r.endMark;
+    if (r.failed || mark) return PatternCount{r.index, mark ? PatternStop::kEndMark : PatternStop::kInvalidRecord};
+  }
+  return std::nullopt;
+}
+
+// RecordsPassFrom by the findings: none of records [first, fit) is listed.
+bool NoFindingFrom(const RecordFindings& found, uint32_t first, uint32_t fit) {
+  return std::none_of(found.records.begin(), found.records.end(),
+                      [&](const RecordFinding& r) { return r.index >= first && r.index < fit; });
+}
+
+// The records among the first `count` that the findings list as beginning with a mark.
+std::vector<uint32_t> MarkedRecords(const RecordFindings& found, uint32_t count) {
+  std::vector<uint32_t> marked;
+  for (const RecordFinding& r : found.records)
+    if (r.endMark && r.index < count) marked.push_back(r.index);
+  return marked;
+}
+
+// Whether `seen` lists every bad or marked record among those counted.
+bool FindingsCover(const Program& p, const TableDiagnosis& seen) {
+  return seen.findings.whole && seen.findings.walked >= p.file.workingHeader.recordCount;
+}
+
+// Whether the diagnosis after a count reset to `count` records would
+// recommend EOF removal: the header sound, no memo repair waiting, none of
+// those records bad but some beginning with a mark, and behind them a mark
+// or nothing.
+bool EofRemovalFollows(Program& p, const TableDiagnosis& seen) {
   const DbfHeader& h = p.file.workingHeader;
-  const PatternCount scan = CountMatchingRecords(p, false);
+  if (!seen.headerValid || (seen.damage & (HeaderDamageMask | MemoDamaged)) || p.dos.CriticalError()) return false;
+  bool marked = false;
+  for (const RecordFinding& r : seen.findings.records) {
+    if (r.index >= h.recordCount) break;
+    if (r.failed) return false;
+    marked = marked || r.endMark;
+  }
+  const uint64_t end = h.headerLength + uint64_t{h.recordCount} * h.recordLength;
+  if (!marked || end > p.file.fileSize) return false;
+  if (end == p.file.fileSize) return true;
+  uint8_t after = 0;
+  const IoResult read = WorkingFile(p).Read(static_cast<uint32_t>(end), std::span(&after, 1));
+  return read.ok() && read.count == 1 && after == kEofMark;
+}
+
+// The count reset; `seen`, when the table is still the one it diagnosed,
+// spares the walks where its findings tell the same.
+StepResult ResetCount(Program& p, const TableDiagnosis* seen) {
+  const DbfHeader& h = p.file.workingHeader;
   const uint32_t fit = RecordsThatFit(p.file.fileSize, h.headerLength, h.recordLength);
+  const std::optional<PatternCount> known = seen ? StopFromFindings(seen->findings, fit) : std::nullopt;
+  const PatternCount scan = known ? *known : CountMatchingRecords(p, false);
   if (scan.stop == PatternStop::kInvalidRecord && scan.matching + 1 < fit)
     return {Step::kNotApplicable, "record " + std::to_string(scan.matching + 1) +
                                       " does not match the header and records follow it"};
   // A mark with records behind it is a stray one: the count must not stop
   // there, or every record after it goes out of sight. When the records
-  // behind it pass, the count takes them in and EOF removal, next, clears the
+  // behind it pass, the count takes them in and EOF removal clears the
   // mark; otherwise a person decides.
   uint32_t count = scan.matching;
+  bool strayMark = false;
   if (scan.stop == PatternStop::kEndMark && scan.matching + 1 < fit &&
       !OnlyEndMarksFrom(p, h.headerLength + uint64_t{scan.matching} * h.recordLength)) {
-    if (!RecordsPassFrom(p, scan.matching + 1, fit))
+    if (known ? !NoFindingFrom(seen->findings, scan.matching + 1, fit) : !RecordsPassFrom(p, scan.matching + 1, fit))
       return {Step::kNotApplicable, "record " + std::to_string(scan.matching + 1) +
                                         " begins with an end mark and records follow it"};
     count = fit;
+    strayMark = true;
   }
   const Outcome reset = ResetRecordCount(p, count);
   if (reset.code == 2) return {Step::kNotApplicable, reset.text};
-  return Applied(reset);
+  StepResult done = Applied(reset);
+  // The diagnosis in between would only send EOF removal over the same
+  // records: the marks go now, and the table is written once.
+  if (known && strayMark && done.step == Step::kApplied && EofRemovalFollows(p, *seen)) {
+    uint32_t removed = 0;
+    const Outcome cleared = RemoveEofMarksAt(p, MarkedRecords(seen->findings, count), removed);
+    if (!cleared.Ok()) return {Step::kFailed, cleared.text};
+    done.also.push_back({kRepairEofRemoval, cleared.text});
+  }
+  return done;
 }
 
-StepResult FixBadRecords(Program& p) {
-  const std::vector<uint32_t> bad = BadRecords(p);
+StepResult FixBadRecords(Program& p, const TableDiagnosis* seen) {
+  std::vector<uint32_t> bad;
+  if (seen) {
+    for (const RecordFinding& r : seen->findings.records)
+      if (r.failed && r.index < p.file.workingHeader.recordCount) bad.push_back(r.index + 1);
+  } else {
+    bad = BadRecords(p);
+  }
   const RecordFixPlan plan = PlanRecordFix(ShapeOf(p), bad);
   if (plan.refusal.empty()) return Applied(FixRecords(p, plan.records));
   // Bad "records" made of the end-mark slack behind the last matching
@@ -117,17 +191,19 @@ StepResult RepairMemo(Program& p) {
   return {done.Ok() ? Step::kApplied : Step::kFailed, done.text + (done.Ok() ? said : "")};
 }
 
-StepResult RunCore(Program& p, uint16_t code) {
+// `seen`: the diagnosis of the table as it still is, or null.
+StepResult RunCore(Program& p, uint16_t code, const TableDiagnosis* seen) {
   switch (code) {
-    case kRepairRecordCount: return ResetCount(p);
+    case kRepairRecordCount: return ResetCount(p, seen);
     case kRepairEofRemoval: {
       // The counted records only: the file's own end mark is never touched.
       uint32_t count = 0;
-      Outcome removed = RemoveEofMarks(p, {EofRange::kCounted, 1}, count);
+      Outcome removed = seen ? RemoveEofMarksAt(p, MarkedRecords(seen->findings, p.file.workingHeader.recordCount), count)
+                             : RemoveEofMarks(p, {EofRange::kCounted, 1}, count);
       if (removed.code != 1) ViewGoTo(p, p.file.workingHeader.headerLength + 1u);  // 1: nothing was done
       return Applied(removed);
     }
-    case kRepairRecords: return FixBadRecords(p);
+    case kRepairRecords: return FixBadRecords(p, seen);
     case kRepairMemo: return RepairMemo(p);
     default: return {Step::kNotApplicable, ""};
   }
@@ -180,15 +256,20 @@ StepResult ApplySafeRepair(StepContext& context, const StepTable& table, const T
     CloseDataFile(p);
     return {Step::kFailed, why};
   }
-  // The count comes from the records as they are now; the header and the
-  // size tell whether the table is still the one diagnosed.
-  const bool countOnly = code == kRepairRecordCount && p.State(HeaderValid) &&
-                         p.file.workingHeader.recordCount == seen.recordCount && p.file.fileSize == seen.fileSize;
+  // The header and the size tell whether the table is still the one
+  // diagnosed; the count reset and EOF removal then start from `seen`.
+  const bool unchanged = p.State(HeaderValid) && p.file.workingHeader.recordCount == seen.recordCount &&
+                         p.file.fileSize == seen.fileSize;
+  const bool fromSeen = unchanged && (code == kRepairRecordCount || ((code == kRepairEofRemoval || code == kRepairRecords) && FindingsCover(p, seen)));
   TableDiagnosis d;
-  if (!countOnly) DiagnoseOpenTable(p, ui, context.buffers, d);
-  StepResult result = countOnly || d.repair == code
-                          ? RunCore(p, code)
+  if (!fromSeen) DiagnoseOpenTable(p, ui, context.buffers, d);
+  // The core's writes go through together, after one flush of the undo file.
+  journaled.HoldWrites();
+  StepResult result = fromSeen || d.repair == code
+                          ? RunCore(p, code, fromSeen ? &seen : nullptr)
                           : StepResult{Step::kNotApplicable, "the table changed meanwhile"};
+  if (const int r = journaled.ReleaseWrites(); r != kDosOk && result.step != Step::kFailed)
+    result = {Step::kFailed, "the repair could not be written (DOS error " + std::to_string(r) + ")"};
   if (result.step == Step::kApplied) {
     if (const Outcome saved = Save(p); !saved.Ok()) result = {Step::kFailed, table.Path() + ": " + saved.text};
   } else if (result.step == Step::kFailed) {
