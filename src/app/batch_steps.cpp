@@ -209,11 +209,22 @@ StepResult RunCore(Program& p, uint16_t code, const TableDiagnosis* seen) {
   }
 }
 
-// The data first, flushed, then the header that makes it visible.
+// Whether the working header shows records the file's own does not.
+bool HeaderShowsMore(const DataFile& f) {
+  const DbfHeader& now = f.workingHeader;
+  const DbfHeader& was = f.fileHeader;
+  return now.recordCount > was.recordCount || now.headerLength != was.headerLength ||
+         now.recordLength != was.recordLength;
+}
+
+// The data first, flushed, then the header that makes it visible. A header
+// that shows no record the old one did not makes nothing visible: one flush
+// then covers both.
 Outcome Save(Program& p) {
   DataFile& f = p.file;
   if (ViewWriteBack(p, true) != 0) return Outcome::Failed(1, "the records could not be written");
-  if (const int r = p.dos.Commit(f.workHandle); r != kDosOk)
+  const bool dataFirst = !p.State(HeaderDirty) || HeaderShowsMore(f);
+  if (const int r = dataFirst ? p.dos.Commit(f.workHandle) : kDosOk; r != kDosOk)
     return Outcome::Failed(1, "the records could not be flushed", 0, r);
   if (p.State(HeaderDirty) && WriteHeader(p, f.workHandle, true) != 0)
     return Outcome::Failed(1, "the header could not be written");
@@ -263,18 +274,19 @@ StepResult ApplySafeRepair(StepContext& context, const StepTable& table, const T
   const bool fromSeen = unchanged && (code == kRepairRecordCount || ((code == kRepairEofRemoval || code == kRepairRecords) && FindingsCover(p, seen)));
   TableDiagnosis d;
   if (!fromSeen) DiagnoseOpenTable(p, ui, context.buffers, d);
-  // The core's writes go through together, after one flush of the undo file.
+  // The step's writes go through together, after one flush of the undo
+  // file for them all, when the table is flushed.
   journaled.HoldWrites();
   StepResult result = fromSeen || d.repair == code
                           ? RunCore(p, code, fromSeen ? &seen : nullptr)
                           : StepResult{Step::kNotApplicable, "the table changed meanwhile"};
-  if (const int r = journaled.ReleaseWrites(); r != kDosOk && result.step != Step::kFailed)
-    result = {Step::kFailed, "the repair could not be written (DOS error " + std::to_string(r) + ")"};
   if (result.step == Step::kApplied) {
     if (const Outcome saved = Save(p); !saved.Ok()) result = {Step::kFailed, table.Path() + ": " + saved.text};
   } else if (result.step == Step::kFailed) {
     result.text = table.Path() + ": " + result.text;
   }
+  if (const int r = journaled.ReleaseWrites(); r != kDosOk && result.step != Step::kFailed)
+    result = {Step::kFailed, table.Path() + " could not be written (DOS error " + std::to_string(r) + ")"};
   // Nothing is left to write: the close asks no question.
   p.ClearState(BufferDirty | HeaderDirty);
   CloseDataFile(p);
