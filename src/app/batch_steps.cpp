@@ -6,6 +6,7 @@
 #include "access/working_file.h"
 #include "app/headless_diagnosis.h"
 #include "app/headless_ui.h"
+#include "app/step_findings.h"
 #include "dbf/data_area.h"
 #include "dbf/data_file_access.h"
 #include "dbf/record_count.h"
@@ -61,59 +62,6 @@ bool RecordsPassFrom(Program& p, uint32_t first, uint32_t fit) {
   return walk.end != RecordWalkEnd::kStopped && walk.walked == fit - first;
 }
 
-// Where the pattern scan would stop, told by the findings of a record pass
-// over the same bytes that walked every record that fits: at the first
-// record that fails the record test or, past the first, begins with a mark.
-// Empty when the findings cannot tell.
-std::optional<PatternCount> StopFromFindings(const RecordFindings& found, uint32_t fit) {
-  if (!found.whole || found.walked < fit) return std::nullopt;
-  for (const RecordFinding& r : found.records) {
-    const bool mark = r.index > 0 && r.endMark;
-    if (r.failed || mark) return PatternCount{r.index, mark ? PatternStop::kEndMark : PatternStop::kInvalidRecord};
-  }
-  return std::nullopt;
-}
-
-// RecordsPassFrom by the findings: none of records [first, fit) is listed.
-bool NoFindingFrom(const RecordFindings& found, uint32_t first, uint32_t fit) {
-  return std::none_of(found.records.begin(), found.records.end(),
-                      [&](const RecordFinding& r) { return r.index >= first && r.index < fit; });
-}
-
-// The records among the first `count` that the findings list as beginning with a mark.
-std::vector<uint32_t> MarkedRecords(const RecordFindings& found, uint32_t count) {
-  std::vector<uint32_t> marked;
-  for (const RecordFinding& r : found.records)
-    if (r.endMark && r.index < count) marked.push_back(r.index);
-  return marked;
-}
-
-// Whether `seen` lists every bad or marked record among those counted.
-bool FindingsCover(const Program& p, const TableDiagnosis& seen) {
-  return seen.findings.whole && seen.findings.walked >= p.file.workingHeader.recordCount;
-}
-
-// Whether the diagnosis after a count reset to `count` records would
-// recommend EOF removal: the header sound, no memo repair waiting, none of
-// those records bad but some beginning with a mark, and behind them a mark
-// or nothing.
-bool EofRemovalFollows(Program& p, const TableDiagnosis& seen) {
-  const DbfHeader& h = p.file.workingHeader;
-  if (!seen.headerValid || (seen.damage & (HeaderDamageMask | MemoDamaged)) || p.dos.CriticalError()) return false;
-  bool marked = false;
-  for (const RecordFinding& r : seen.findings.records) {
-    if (r.index >= h.recordCount) break;
-    if (r.failed) return false;
-    marked = marked || r.endMark;
-  }
-  const uint64_t end = h.headerLength + uint64_t{h.recordCount} * h.recordLength;
-  if (!marked || end > p.file.fileSize) return false;
-  if (end == p.file.fileSize) return true;
-  uint8_t after = 0;
-  const IoResult read = WorkingFile(p).Read(static_cast<uint32_t>(end), std::span(&after, 1));
-  return read.ok() && read.count == 1 && after == kEofMark;
-}
-
 // The count reset; `seen`, when the table is still the one it diagnosed,
 // spares the walks where its findings tell the same.
 StepResult ResetCount(Program& p, const TableDiagnosis* seen) {
@@ -153,13 +101,8 @@ StepResult ResetCount(Program& p, const TableDiagnosis* seen) {
 }
 
 StepResult FixBadRecords(Program& p, const TableDiagnosis* seen) {
-  std::vector<uint32_t> bad;
-  if (seen) {
-    for (const RecordFinding& r : seen->findings.records)
-      if (r.failed && r.index < p.file.workingHeader.recordCount) bad.push_back(r.index + 1);
-  } else {
-    bad = BadRecords(p);
-  }
+  const std::vector<uint32_t> bad =
+      seen ? BadRecordsFound(seen->findings, p.file.workingHeader.recordCount) : BadRecords(p);
   const RecordFixPlan plan = PlanRecordFix(ShapeOf(p), bad);
   if (plan.refusal.empty()) return Applied(FixRecords(p, plan.records));
   // Bad "records" made of the end-mark slack behind the last matching
@@ -271,7 +214,7 @@ StepResult ApplySafeRepair(StepContext& context, const StepTable& table, const T
   // diagnosed; the count reset and EOF removal then start from `seen`.
   const bool unchanged = p.State(HeaderValid) && p.file.workingHeader.recordCount == seen.recordCount &&
                          p.file.fileSize == seen.fileSize;
-  const bool fromSeen = unchanged && (code == kRepairRecordCount || ((code == kRepairEofRemoval || code == kRepairRecords) && FindingsCover(p, seen)));
+  const bool fromSeen = unchanged && (code == kRepairRecordCount || ((code == kRepairEofRemoval || code == kRepairRecords) && FindingsCover(seen.findings, p.file.workingHeader.recordCount)));
   TableDiagnosis d;
   if (!fromSeen) DiagnoseOpenTable(p, ui, context.buffers, d);
   // The step's writes go through together, after one flush of the undo
