@@ -44,6 +44,8 @@ constexpr Named kOddityNames[] = {
     {kOddComma, "decimal_comma"},
     {kOddPointInInteger, "fraction_in_integer_field"},
     {kOddNulFlags, "nul_deletion_flags"},
+    {kOddEndMarkInRecord, "end_mark_in_last_record"},
+    {kOddWriterForm, "unparsed_number_form"},
 };
 
 const char* RepairWord(uint16_t code) {

@@ -23,6 +23,8 @@ inline constexpr uint32_t kOddComma = 0x04;          // a comma as the decimal s
 inline constexpr uint32_t kOddPointInInteger = 0x08; // a fraction in a field of 0 decimals
 inline constexpr uint32_t kOddLayout = 0x10;         // left-justified, exponent, plus sign
 inline constexpr uint32_t kOddNulFlags = 0x20;       // 0x00 as the deletion flag of live records
+inline constexpr uint32_t kOddEndMarkInRecord = 0x40; // the end mark over the last record's last byte
+inline constexpr uint32_t kOddWriterForm = 0x80;      // a number form of the writer's that no reader parses
 
 struct FieldReading {
   ReadAs as = ReadAs::kValue;

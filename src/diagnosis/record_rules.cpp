@@ -8,6 +8,7 @@
 #include "diagnosis/record_rules_binary.h"
 #include "dos/dos_path.h"
 #include "program/flags.h"
+#include "program/table_header.h"
 
 namespace vornhelm {
 
@@ -201,6 +202,7 @@ RecordRules CompileRecordRules(const FieldTable& table, int fieldCount, uint32_t
       setQuick(rule.offset + k, q);
     }
   }
+  if (rules.text.endMarkOverLastByte && recordLength > 0) rules.extra2[recordLength - 1] = kEofMark;
   return rules;
 }
 
@@ -271,6 +273,13 @@ bool TextPasses(std::span<const uint8_t> field, uint8_t classes, uint32_t& oddit
   return !(classes & kByteHighText) || IsValidUtf8(field.first(end));
 }
 
+bool IsWriterNumberForm(const TextRules& text, const FieldRule& f, std::span<const uint8_t> field) {
+  for (const TextRules::NumberForm& form : text.numberForms)
+    if (form.offset == f.offset && std::equal(field.begin(), field.end(), form.bytes.begin(), form.bytes.end()))
+      return true;
+  return false;
+}
+
 }  // namespace
 
 WalkResult WalkFields(const RecordRules& rules, std::span<const uint8_t> bytes, uint32_t baseOffset,
@@ -309,6 +318,7 @@ WalkResult WalkFields(const RecordRules& rules, std::span<const uint8_t> bytes, 
       uint8_t c;
       if (stars) c = b == '*' ? kByteLegal : kByteFieldData;
       else if (f.point != kNoTable && k == f.pointIndex) c = rules.tables[f.point][b];
+      else if (b == kEofMark && rules.text.endMarkOverLastByte && f.offset + k == length - 1) c = kByteLegal;
       else c = rules.tables[f.body][b];
       if (c == kByteLegal) continue;
       classes |= c;
@@ -324,6 +334,10 @@ WalkResult WalkFields(const RecordRules& rules, std::span<const uint8_t> bytes, 
         const FieldReading reading = ReadField(f.type, f.decimals, field);
         if (reading.Readable()) {
           result.oddities |= reading.oddities;
+          continue;
+        }
+        if (IsWriterNumberForm(rules.text, f, field)) {
+          result.oddities |= kOddWriterForm;
           continue;
         }
       }

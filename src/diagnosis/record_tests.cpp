@@ -21,12 +21,15 @@ const RecordRules& Rules(Program& p, RuleSet set) {
 }
 
 // Walks the whole record. Bytes above 0x7F that may be the letters of a table
-// that names no code page send the walk round once more, after the table's
-// text was profiled.
+// that names no code page, numbers in a form of the writer's, or an end mark
+// over the record's last byte send the walk round once more, after the
+// table's records were profiled.
 WalkResult WalkRecord(Program& p, RuleSet set, const uint8_t* record, bool stopAtFirst) {
   const RecordRules* rules = &Rules(p, set);
   WalkResult walk = WalkFields(*rules, {record, rules->recordLength}, 0, 1, kWholeRecord, stopAtFirst);
-  if ((walk.classes & kByteHighText) && !p.diagnosis.text.profiled) {
+  const bool endMarkLast = rules->recordLength > 0 && record[rules->recordLength - 1] == kEofMark;
+  const bool profileMayPass = walk.classes & (kByteHighText | kByteFieldData) || (walk.classes && endMarkLast);
+  if (profileMayPass && !p.diagnosis.text.profiled) {
     ProfileTableText(p);
     rules = &Rules(p, set);
     walk = WalkFields(*rules, {record, rules->recordLength}, 0, 1, kWholeRecord, stopAtFirst);

@@ -342,6 +342,68 @@ TEST(RecordTextRules, NulDeletionFlagsWhereTheWriterUsesThem) {
   }
 }
 
+// A number no reader parses is the writer's own form when it fills one field
+// of most records byte for byte; damage does not repeat itself down a column.
+TEST(RecordTextRules, ANumberFormTheWriterUsesThroughout) {
+  const struct {
+    const char* what;
+    std::vector<std::string> marks;
+    bool damaged;
+  } cases[] = {
+      {"every record", {"0   . ", "0   . ", "0   . ", "0   . "}, false},
+      {"most records, the others sound", {"0   . ", " 12.50", "0   . ", "0   . ", "  1.00"}, false},
+      {"one record of six", {"0   . ", " 12.50", "  3.00", "  1.00", "  2.00", " 10.00"}, true},
+      {"too few records to tell", {"0   . ", "0   . "}, true},
+      {"NULs alike in every record are still zeroed bytes",
+       {std::string(6, '\0'), std::string(6, '\0'), std::string(6, '\0')}, true},
+      {"another unparsed form, alike throughout", {"1.2.3 ", "1.2.3 ", "1.2.3 "}, false},
+      {"unparsed numbers that differ from record to record", {"1.2.3 ", "4.5.6 ", "7.8.9 "}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestProgram t;
+    TableBuilder b;
+    b.Field("CODE", 'C', 4).Field("MARK", 'N', 6, 2);
+    for (const std::string& mark : c.marks) b.Record(" ABCD" + mark);
+    t.Put("T.DBF", b.Build());
+    ASSERT_EQ(t.Open("T.DBF"), 0);
+    uint32_t damage = 0;
+    for (const std::string& mark : c.marks) {
+      const std::string record = " ABCD" + mark;
+      damage |= CheckRecord(t.p, reinterpret_cast<const uint8_t*>(record.data()));
+    }
+    EXPECT_EQ(damage != 0, c.damaged);
+    if (!c.damaged) EXPECT_NE(t.p.diagnosis.valueOddities & kOddWriterForm, 0u);
+  }
+}
+
+// A writer that puts its end mark over the last byte of the last record
+// leaves the file ending at the count and the mark where padding was.
+TEST(RecordTextRules, AnEndMarkOverTheLastRecordsPadding) {
+  const struct {
+    const char* what;
+    std::string lastRecord;
+    bool byteAfter;  // the file holds one more byte after the records
+    bool damaged;
+  } cases[] = {
+      {"over padding, the file ending there", " Fairfax \x1a", false, false},
+      {"over a letter", " Fairfaxe\x1a", false, true},
+      {"with a byte after the records", " Fairfax \x1a", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestProgram t;
+    std::vector<uint8_t> table = TableBuilder().Field("NAME", 'C', 9).Record(" Arlington").Record(c.lastRecord).Build();
+    table.resize(table.size() - 1);  // the builder's end mark
+    if (c.byteAfter) table.push_back(kEofMark);
+    t.Put("T.DBF", table);
+    ASSERT_EQ(t.Open("T.DBF"), 0);
+    const uint32_t damage = CheckRecord(t.p, reinterpret_cast<const uint8_t*>(c.lastRecord.data()));
+    EXPECT_EQ(damage != 0, c.damaged);
+    EXPECT_EQ((t.p.diagnosis.valueOddities & kOddEndMarkInRecord) != 0, !c.damaged);
+  }
+}
+
 TEST(RecordTextRules, ACpgFileBesideTheTableNamesItsCodePage) {
   TestProgram t;
   t.Put("T.DBF", TableBuilder().Field("NAME", 'C', 8).Record(" M\xfcller  ").Build());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -63,6 +64,56 @@ void Resolve(Program& p) {
   t.rules.letters = CodePageLetters(t.codePage);
 }
 
+// Counts, per numeric field, the values no reader parses by their bytes, so
+// that a form the writer used in most records is told from damage, which
+// does not repeat itself byte for byte down a column.
+struct NumberForms {
+  static constexpr size_t kFormsKept = 16;  // per field; damage makes many, a writer one
+  static constexpr uint32_t kLeastRecords = 3;
+  struct Field {
+    const FieldRule* rule;
+    std::map<std::vector<uint8_t>, uint32_t> seen;
+  };
+  std::vector<Field> fields;
+
+  // Only the bytes a number template is made of: NULs and control bytes are
+  // what damage leaves.
+  static bool TemplateBytes(std::span<const uint8_t> value) {
+    return std::all_of(value.begin(), value.end(), [](uint8_t b) {
+      return (b >= '0' && b <= '9') || b == ' ' || b == '.' || b == ',' || b == '+' || b == '-';
+    });
+  }
+
+  void Count(std::span<const uint8_t> record) {
+    for (Field& f : fields) {
+      const std::span<const uint8_t> value = record.subspan(f.rule->offset, f.rule->width);
+      if (ReadField(f.rule->type, f.rule->decimals, value).Readable() || !TemplateBytes(value)) continue;
+      auto at = f.seen.find(std::vector<uint8_t>(value.begin(), value.end()));
+      if (at != f.seen.end()) ++at->second;
+      else if (f.seen.size() < kFormsKept) f.seen.emplace(std::vector<uint8_t>(value.begin(), value.end()), 1);
+    }
+  }
+
+  std::vector<TextRules::NumberForm> Recurring(uint32_t records) const {
+    std::vector<TextRules::NumberForm> out;
+    for (const Field& f : fields)
+      for (const auto& [bytes, count] : f.seen)
+        if (count >= kLeastRecords && uint64_t{count} * 2 >= records) out.push_back({f.rule->offset, bytes});
+    return out;
+  }
+};
+
+// Some writers put the end-of-file mark over the last byte of the last
+// record instead of after it: the file ends right at the count, and the mark
+// stands where a text field at the record's end had its padding.
+bool EndMarkOverPadding(const Program& p, const std::vector<const FieldRule*>& text, std::array<uint8_t, 2> tail) {
+  const DbfHeader& h = p.file.workingHeader;
+  if (h.recordCount == 0 || text.empty() || tail[1] != kEofMark || tail[0] != ' ') return false;
+  const FieldRule& last = *text.back();
+  return last.width >= tail.size() && last.offset + last.width == h.recordLength &&
+         uint64_t{p.file.fileSize} == h.headerLength + uint64_t{h.recordCount} * h.recordLength;
+}
+
 }  // namespace
 
 const TextRules& TableTextRules(Program& p) {
@@ -80,8 +131,12 @@ void ProfileTableText(Program& p) {
   const RecordRules& rules = p.rules.Get(p.file.fields, p.file.fieldCount, h.recordLength, p.OptionFlags,
                                          p.file.fieldGeneration, RuleSet::kFull, textRules, t.generation);
   std::vector<const FieldRule*> text;
-  for (const FieldRule& f : rules.fields)
-    if (f.body != kNoTable && f.type == 'C' && f.offset + f.width <= h.recordLength) text.push_back(&f);
+  NumberForms forms;
+  for (const FieldRule& f : rules.fields) {
+    if (f.body == kNoTable || f.offset + f.width > h.recordLength) continue;
+    if (f.type == 'C') text.push_back(&f);
+    if ((f.type == 'N' || f.type == 'F') && f.readWhole) forms.fields.push_back({&f, {}});
+  }
   if (h.recordLength == 0) return;
 
   const DosHandle handle = p.file.workHandle;
@@ -89,8 +144,10 @@ void ProfileTableText(Program& p) {
   if (p.dos.Seek(handle, 0, SeekFrom::kCurrent, saved) != kDosOk) return;
   std::vector<uint32_t> users(128, 0);
   uint32_t records = 0, withHigh = 0, spaceFlags = 0, nulFlagsWithData = 0;
+  std::array<uint8_t, 2> tail{};
   ForEachRecord(p, LastRecord::kWholeOnly, [&](uint32_t, std::span<const uint8_t> record) {
     ++records;
+    if (record.size() >= tail.size()) std::copy(record.end() - tail.size(), record.end(), tail.begin());
     spaceFlags += record[0] == ' ';
     nulFlagsWithData += record[0] == 0 && HoldsData(record.data(), h.recordLength);
     std::array<bool, 128> seen{};
@@ -102,6 +159,7 @@ void ProfileTableText(Program& p) {
       }
     for (size_t b = 0; b < seen.size(); ++b) users[b] += seen[b];
     withHigh += any;
+    forms.Count(record);
     return true;
   });
   if (p.dos.Seek(handle, saved, SeekFrom::kStart, at) != kDosOk) {
@@ -113,6 +171,9 @@ void ProfileTableText(Program& p) {
     t.rules.letters[b] = t.rules.letters[b] || users[b] >= 2 || (users[b] > 0 && writesHighBytes);
   t.rules.nulLiveFlags = spaceFlags == 0 && nulFlagsWithData > 0;
   if (t.rules.nulLiveFlags) p.diagnosis.valueOddities |= kOddNulFlags;
+  t.rules.endMarkOverLastByte = records == h.recordCount && EndMarkOverPadding(p, text, tail);
+  if (t.rules.endMarkOverLastByte) p.diagnosis.valueOddities |= kOddEndMarkInRecord;
+  t.rules.numberForms = forms.Recurring(records);
   ++t.generation;
 }
 

@@ -36,6 +36,17 @@ struct TextRules {
   // The writer marks live records with 0x00, not a space: no record has a
   // space flag, and those with 0x00 hold data.
   bool nulLiveFlags = false;
+  // The writer put its end-of-file mark over the last byte of the last
+  // record, where a text field's padding was: that byte passes as padding.
+  bool endMarkOverLastByte = false;
+  // Numbers no reader parses that the writer put in one field of most
+  // records alike ("0   . "): its way of writing an empty value, not damage.
+  struct NumberForm {
+    uint32_t offset = 0;  // the field's, as in FieldRule
+    std::vector<uint8_t> bytes;
+    bool operator==(const NumberForm&) const = default;
+  };
+  std::vector<NumberForm> numberForms;
   bool operator==(const TextRules&) const = default;
 };
 
