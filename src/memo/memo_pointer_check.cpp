@@ -60,7 +60,10 @@ uint32_t CountPointersPastMemoEnd(Program& p) {
     offset += width;
   }
   if (fields.empty() || h.recordLength == 0) return 0;
-  const uint64_t blocksInFile = p.memo.fileSize / static_cast<uint32_t>(p.memo.blockSize);
+  // A last block the file holds only in part still holds the last memo:
+  // writers do not pad the file to a whole block.
+  const uint32_t blockSize = static_cast<uint32_t>(p.memo.blockSize);
+  const uint64_t blocksInFile = (uint64_t{p.memo.fileSize} + blockSize - 1) / blockSize;
   uint32_t bad = 0;
   ForEachRecord(p, LastRecord::kWholeOnly, [&](uint32_t, std::span<const uint8_t> record) {
     for (const PointerField& field : fields)

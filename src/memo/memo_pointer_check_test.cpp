@@ -21,11 +21,14 @@ std::string Le32Text(uint32_t value) {
 
 TEST(MemoPointerCheck, CountsRecordsWhosePointerLiesPastTheFile) {
   const BuiltMemoFile memo = BuildMemoFile(MemoDialect::kFoxPro, 64, {"one", std::string(100, 'x')});
-  const uint32_t blocks = static_cast<uint32_t>(memo.bytes.size() / 64);
+  // The first block wholly past the file's end.
+  const uint32_t blocks = static_cast<uint32_t>((memo.bytes.size() + 63) / 64);
+  const BuiltMemoFile shortLast = BuildMemoFile(MemoDialect::kFoxPro, 64, {"one", std::string(100, 'x'), "two"});
   struct Case {
     const char* what;
     std::vector<uint8_t> table;
     uint32_t bad;
+    const BuiltMemoFile* memo = nullptr;  // the one above when none
   } cases[] = {
       {"ten digits, one past the end",
        TableBuilder().Version(0xF5).Field("NOTE", 'M', 10)
@@ -38,11 +41,15 @@ TEST(MemoPointerCheck, CountsRecordsWhosePointerLiesPastTheFile) {
        1},
       {"all inside", TableBuilder().Version(0xF5).Field("NOTE", 'M', 10).Row({MemoPointerText(memo.blocks[1])}).Build(),
        0},
+      // Writers do not pad the file to a whole block after the last memo.
+      {"the last block, which the file holds only in part",
+       TableBuilder().Version(0xF5).Field("NOTE", 'M', 10).Row({MemoPointerText(shortLast.blocks[2])}).Build(), 0,
+       &shortLast},
   };
   for (const Case& c : cases) {
     TestProgram t;
     t.Put("T.DBF", c.table);
-    t.Put("T.FPT", memo.bytes);
+    t.Put("T.FPT", c.memo ? c.memo->bytes : memo.bytes);
     ASSERT_EQ(t.Open("T.DBF"), 0) << c.what;
     ASSERT_TRUE(t.p.State(MemoOpen)) << c.what;
     EXPECT_EQ(CountPointersPastMemoEnd(t.p), c.bad) << c.what;
