@@ -136,7 +136,7 @@ int OpenTableHeadless(Program& p, std::string& reason) {
 }
 
 void DiagnoseOpenTable(Program& p, HeadlessUi& ui, RecordPassBuffers& buffers, TableDiagnosis& d) {
-  const uint32_t good = RunDiagnosisChecks(p, &buffers);
+  const uint32_t good = RunDiagnosisChecks(p, &buffers, &d.findings);
   ShowDiagnosisReport(p, good, ReportMode::kFull);
   p.ClearState(ViewerFrozen);
 

@@ -8,6 +8,7 @@ namespace vornhelm {
 
 struct Program;
 class RecordPassBuffers;
+struct RecordFindings;
 struct ScanOutcome;
 
 enum class ReportMode { kFull, kSingleRecord };
@@ -17,8 +18,9 @@ enum class ReportMode { kFull, kSingleRecord };
 // Returns the number of records that passed.
 // `buffers`: the record walk's read buffers when the caller keeps them
 // between tables; null for buffers of the walk's own.
-uint32_t RunDiagnosisChecks(Program& p, RecordPassBuffers* buffers = nullptr);
-uint32_t ScanRecords(Program& p, RecordPassBuffers* buffers = nullptr);
+// `findings`: where the record pass lists its bad and marked records, or null.
+uint32_t RunDiagnosisChecks(Program& p, RecordPassBuffers* buffers = nullptr, RecordFindings* findings = nullptr);
+uint32_t ScanRecords(Program& p, RecordPassBuffers* buffers = nullptr, RecordFindings* findings = nullptr);
 // 1 when the user accepted a repair with Enter, else 0.
 int ShowDiagnosisReport(Program& p, uint32_t goodRecords, ReportMode mode);
 int PatternScan(Program& p);

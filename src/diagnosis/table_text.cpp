@@ -145,12 +145,19 @@ void ProfileTableText(Program& p) {
     nulFlagsWithData += record[0] == 0 && HoldsData(record.data(), h.recordLength);
     std::array<bool, 128> seen{};
     bool any = false;
-    for (const FieldRule* f : text)
+    for (const FieldRule* f : text) {
+      // A quick look for any such byte first: most fields hold none.
+      uint8_t high = 0;
+      for (uint32_t k = 0; k < f->width; ++k) high |= record[f->offset + k];
+      if (high < 0x80) continue;
       for (uint32_t k = 0; k < f->width; ++k) {
         const uint8_t b = record[f->offset + k];
         if (b >= 0x80) seen[b - 0x80] = any = true;
       }
-    for (size_t b = 0; b < seen.size(); ++b) users[b] += seen[b];
+    }
+    // Most records hold no such byte: nothing to add for them.
+    if (any)
+      for (size_t b = 0; b < seen.size(); ++b) users[b] += seen[b];
     withHigh += any;
     forms.Count(record);
     return true;
