@@ -219,6 +219,10 @@ void BatchRun::RepairTable(const Table& table) {
     }
     changed = true;
     out.Done(code, step.text);
+    for (const FollowingRepair& also : step.also) {
+      out.Done(also.code, also.text);
+      tried.insert(also.code);
+    }
     if (code == kRepairMemo) memoPointers = BadMemoPointersOf(dos_, optionFlags_, target);
     d = DiagnoseTable(dos_, optionFlags_, target.directory, target.name, recordPass_);
   }

@@ -1,10 +1,12 @@
 #include "app/batch_steps.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "access/working_file.h"
 #include "app/headless_diagnosis.h"
 #include "app/headless_ui.h"
+#include "app/step_findings.h"
 #include "dbf/data_area.h"
 #include "dbf/data_file_access.h"
 #include "dbf/record_count.h"
@@ -60,32 +62,47 @@ bool RecordsPassFrom(Program& p, uint32_t first, uint32_t fit) {
   return walk.end != RecordWalkEnd::kStopped && walk.walked == fit - first;
 }
 
-StepResult ResetCount(Program& p) {
+// The count reset; `seen`, when the table is still the one it diagnosed,
+// spares the walks where its findings tell the same.
+StepResult ResetCount(Program& p, const TableDiagnosis* seen) {
   const DbfHeader& h = p.file.workingHeader;
-  const PatternCount scan = CountMatchingRecords(p, false);
   const uint32_t fit = RecordsThatFit(p.file.fileSize, h.headerLength, h.recordLength);
+  const std::optional<PatternCount> known = seen ? StopFromFindings(seen->findings, fit) : std::nullopt;
+  const PatternCount scan = known ? *known : CountMatchingRecords(p, false);
   if (scan.stop == PatternStop::kInvalidRecord && scan.matching + 1 < fit)
     return {Step::kNotApplicable, "record " + std::to_string(scan.matching + 1) +
                                       " does not match the header and records follow it"};
   // A mark with records behind it is a stray one: the count must not stop
   // there, or every record after it goes out of sight. When the records
-  // behind it pass, the count takes them in and EOF removal, next, clears the
+  // behind it pass, the count takes them in and EOF removal clears the
   // mark; otherwise a person decides.
   uint32_t count = scan.matching;
+  bool strayMark = false;
   if (scan.stop == PatternStop::kEndMark && scan.matching + 1 < fit &&
       !OnlyEndMarksFrom(p, h.headerLength + uint64_t{scan.matching} * h.recordLength)) {
-    if (!RecordsPassFrom(p, scan.matching + 1, fit))
+    if (known ? !NoFindingFrom(seen->findings, scan.matching + 1, fit) : !RecordsPassFrom(p, scan.matching + 1, fit))
       return {Step::kNotApplicable, "record " + std::to_string(scan.matching + 1) +
                                         " begins with an end mark and records follow it"};
     count = fit;
+    strayMark = true;
   }
   const Outcome reset = ResetRecordCount(p, count);
   if (reset.code == 2) return {Step::kNotApplicable, reset.text};
-  return Applied(reset);
+  StepResult done = Applied(reset);
+  // The diagnosis in between would only send EOF removal over the same
+  // records: the marks go now, and the table is written once.
+  if (known && strayMark && done.step == Step::kApplied && EofRemovalFollows(p, *seen)) {
+    uint32_t removed = 0;
+    const Outcome cleared = RemoveEofMarksAt(p, MarkedRecords(seen->findings, count), removed);
+    if (!cleared.Ok()) return {Step::kFailed, cleared.text};
+    done.also.push_back({kRepairEofRemoval, cleared.text});
+  }
+  return done;
 }
 
-StepResult FixBadRecords(Program& p) {
-  const std::vector<uint32_t> bad = BadRecords(p);
+StepResult FixBadRecords(Program& p, const TableDiagnosis* seen) {
+  const std::vector<uint32_t> bad =
+      seen ? BadRecordsFound(seen->findings, p.file.workingHeader.recordCount) : BadRecords(p);
   const RecordFixPlan plan = PlanRecordFix(ShapeOf(p), bad);
   if (plan.refusal.empty()) return Applied(FixRecords(p, plan.records));
   // Bad "records" made of the end-mark slack behind the last matching
@@ -117,27 +134,40 @@ StepResult RepairMemo(Program& p) {
   return {done.Ok() ? Step::kApplied : Step::kFailed, done.text + (done.Ok() ? said : "")};
 }
 
-StepResult RunCore(Program& p, uint16_t code) {
+// `seen`: the diagnosis of the table as it still is, or null.
+StepResult RunCore(Program& p, uint16_t code, const TableDiagnosis* seen) {
   switch (code) {
-    case kRepairRecordCount: return ResetCount(p);
+    case kRepairRecordCount: return ResetCount(p, seen);
     case kRepairEofRemoval: {
       // The counted records only: the file's own end mark is never touched.
       uint32_t count = 0;
-      Outcome removed = RemoveEofMarks(p, {EofRange::kCounted, 1}, count);
+      Outcome removed = seen ? RemoveEofMarksAt(p, MarkedRecords(seen->findings, p.file.workingHeader.recordCount), count)
+                             : RemoveEofMarks(p, {EofRange::kCounted, 1}, count);
       if (removed.code != 1) ViewGoTo(p, p.file.workingHeader.headerLength + 1u);  // 1: nothing was done
       return Applied(removed);
     }
-    case kRepairRecords: return FixBadRecords(p);
+    case kRepairRecords: return FixBadRecords(p, seen);
     case kRepairMemo: return RepairMemo(p);
     default: return {Step::kNotApplicable, ""};
   }
 }
 
-// The data first, flushed, then the header that makes it visible.
+// Whether the working header shows records the file's own does not.
+bool HeaderShowsMore(const DataFile& f) {
+  const DbfHeader& now = f.workingHeader;
+  const DbfHeader& was = f.fileHeader;
+  return now.recordCount > was.recordCount || now.headerLength != was.headerLength ||
+         now.recordLength != was.recordLength;
+}
+
+// The data first, flushed, then the header that makes it visible. A header
+// that shows no record the old one did not makes nothing visible: one flush
+// then covers both.
 Outcome Save(Program& p) {
   DataFile& f = p.file;
   if (ViewWriteBack(p, true) != 0) return Outcome::Failed(1, "the records could not be written");
-  if (const int r = p.dos.Commit(f.workHandle); r != kDosOk)
+  const bool dataFirst = !p.State(HeaderDirty) || HeaderShowsMore(f);
+  if (const int r = dataFirst ? p.dos.Commit(f.workHandle) : kDosOk; r != kDosOk)
     return Outcome::Failed(1, "the records could not be flushed", 0, r);
   if (p.State(HeaderDirty) && WriteHeader(p, f.workHandle, true) != 0)
     return Outcome::Failed(1, "the header could not be written");
@@ -180,20 +210,26 @@ StepResult ApplySafeRepair(StepContext& context, const StepTable& table, const T
     CloseDataFile(p);
     return {Step::kFailed, why};
   }
-  // The count comes from the records as they are now; the header and the
-  // size tell whether the table is still the one diagnosed.
-  const bool countOnly = code == kRepairRecordCount && p.State(HeaderValid) &&
-                         p.file.workingHeader.recordCount == seen.recordCount && p.file.fileSize == seen.fileSize;
+  // The header and the size tell whether the table is still the one
+  // diagnosed; the count reset and EOF removal then start from `seen`.
+  const bool unchanged = p.State(HeaderValid) && p.file.workingHeader.recordCount == seen.recordCount &&
+                         p.file.fileSize == seen.fileSize;
+  const bool fromSeen = unchanged && (code == kRepairRecordCount || ((code == kRepairEofRemoval || code == kRepairRecords) && FindingsCover(seen.findings, p.file.workingHeader.recordCount)));
   TableDiagnosis d;
-  if (!countOnly) DiagnoseOpenTable(p, ui, context.buffers, d);
-  StepResult result = countOnly || d.repair == code
-                          ? RunCore(p, code)
+  if (!fromSeen) DiagnoseOpenTable(p, ui, context.buffers, d);
+  // The step's writes go through together, after one flush of the undo
+  // file for them all, when the table is flushed.
+  journaled.HoldWrites();
+  StepResult result = fromSeen || d.repair == code
+                          ? RunCore(p, code, fromSeen ? &seen : nullptr)
                           : StepResult{Step::kNotApplicable, "the table changed meanwhile"};
   if (result.step == Step::kApplied) {
     if (const Outcome saved = Save(p); !saved.Ok()) result = {Step::kFailed, table.Path() + ": " + saved.text};
   } else if (result.step == Step::kFailed) {
     result.text = table.Path() + ": " + result.text;
   }
+  if (const int r = journaled.ReleaseWrites(); r != kDosOk && result.step != Step::kFailed)
+    result = {Step::kFailed, table.Path() + " could not be written (DOS error " + std::to_string(r) + ")"};
   // Nothing is left to write: the close asks no question.
   p.ClearState(BufferDirty | HeaderDirty);
   CloseDataFile(p);

@@ -18,9 +18,16 @@ namespace vornhelm {
 class RecordPassBuffers;
 
 enum class Step { kApplied, kNotApplicable, kFailed };
+// A repair the step made as well, after the one asked for, because the
+// diagnosis in between would have asked for it.
+struct FollowingRepair {
+  uint16_t code = 0;
+  std::string text;
+};
 struct StepResult {
   Step step;
   std::string text;  // what was done, or why not
+  std::vector<FollowingRepair> also = {};
 };
 
 // The table a step works on.
@@ -44,8 +51,12 @@ bool IsSafeRepair(uint16_t code);
 // Opens the table for writing, diagnoses it again (the repairs work from its
 // findings), runs the repair `seen` recommends when the diagnosis still
 // does, writes the data, then the header, each flushed, and closes the
-// table. The count reset needs only the header, so it skips the diagnosis
-// when the header and the size are still those of `seen`.
+// table. The count reset and EOF removal skip the diagnosis when the header
+// and the size are still those of `seen`: they work from the records its
+// pass found bad or beginning with a mark (re-reading each mark before it is
+// replaced), and walk the records only when that pass did not list them all.
+// A count reset that takes in sound records behind a stray mark clears the
+// marks in the same step when the diagnosis would recommend EOF removal next.
 StepResult ApplySafeRepair(StepContext& context, const StepTable& table, const TableDiagnosis& seen);
 
 // The table's fields that differ from what the journal says was there

@@ -127,6 +127,48 @@ TEST(BatchSteps, InPlaceRepairsCanBeUndoneByteForByte) {
   EXPECT_EQ(m.t.FileBytes("T.DBF"), changed);
 }
 
+TEST(BatchSteps, ACountResetPastAStrayMarkClearsItWhenEofRemovalWouldFollow) {
+  const auto marked = With(Sound().RecordCount(9).Build(), RecordAt(3), "\x1a");
+  auto noEndMark = marked;
+  noEndMark.back() = 'x';
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> table;
+    int code;
+    std::string said;  // from the first "Done:" on
+    std::vector<uint8_t> after;
+  };
+  const Case cases[] = {
+      {"one stray mark", marked, 0,
+       " Done: Reset record count: Record count set to 6.\n"
+       " Done: EOF removal: 1 EOF's eliminated from file.\n"
+       " Changed record 3, field DELETEFLAG: \"\\x1A\" -> \" \"\n",
+       Sound().Build()},
+      // A mark on the first record does not stop the count; it goes too.
+      {"marks on the first record and a later one", With(marked, RecordAt(1), "\x1a"), 0,
+       " Done: Reset record count: Record count set to 6.\n"
+       " Done: EOF removal: 2 EOF's eliminated from file.\n"
+       " Changed record 1, field DELETEFLAG: \"\\x1A\" -> \" \"\n"
+       " Changed record 3, field DELETEFLAG: \"\\x1A\" -> \" \"\n",
+       Sound().Build()},
+      // No end mark behind the records: the diagnosis would not send EOF
+      // removal, so the count alone is set and a person is asked.
+      {"no end mark behind the records", noEndMark, 1,
+       " Done: Reset record count: Record count set to 6.\n Undo file:",
+       With(With(Sound().Build(), RecordAt(3), "\x1a"), Sound().Build().size() - 1, "x")},
+  };
+  for (const Case& c : cases) {
+    TestProgram t;
+    t.Put("T.DBF", c.table);
+    EXPECT_EQ(Repair(t, {"T.DBF"}, true), c.code) << c.what << "\n" << t.console;
+    EXPECT_NE(t.console.find(c.said), std::string::npos) << c.what << "\n" << t.console;
+    EXPECT_EQ(t.FileBytes("T.DBF"), c.after) << c.what;
+    std::string said;
+    EXPECT_EQ(RunUndo(t.dos, "T.undo", said), 0) << c.what << ": " << said;
+    EXPECT_EQ(t.FileBytes("T.DBF"), c.table) << c.what;
+  }
+}
+
 TEST(BatchSteps, MemoRepairSaysWhatItCouldNotMend) {
   const BuiltMemoFile fox = BuildMemoFile(MemoDialect::kFoxPro, 512, {"first note", "second note"});
   std::vector<uint8_t> zeroSize = fox.bytes;

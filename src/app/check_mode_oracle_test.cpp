@@ -164,9 +164,9 @@ TEST_F(CheckModeOracle, TablesOfOtherWritersCheckClean) {
   EXPECT_EQ(Verdict("P_DB3.dbf"), kNoErrors);
   EXPECT_EQ(Verdict("P_CLP.dbf", {"-c"}), kNoErrors);
   EXPECT_EQ(Verdict("S.dbf"), kNoErrors);
-  // Without the Clipper switch the wide field is 44 bytes wide, so the
-  // numeric field after it is looked for among its letters.
-  EXPECT_EQ(Verdict("P_CLP.dbf"), kRecordErrors);
+  // Without the Clipper switch the table itself shows the wide field: only
+  // with the high byte of its width do the widths fill the record.
+  EXPECT_EQ(Verdict("P_CLP.dbf"), kNoErrors);
 }
 
 TEST_F(CheckModeOracle, ShapelibNullNumbersPassWithOrWithoutTheAsteriskSwitch) {

@@ -3,6 +3,7 @@
 // each case prints and how it ends.
 #include <gtest/gtest.h>
 
+#include "testing/fat_image_builder.h"
 #include "testing/host_tools.h"
 #include "testing/table_builder.h"
 
@@ -56,6 +57,32 @@ TEST(CommandLine, EachCaseItsOutputAndExitStatus) {
   }
   EXPECT_TRUE(fs::is_directory(dir / "NEW"));
   EXPECT_FALSE(fs::exists(dir / "NO"));
+}
+
+// --output-dir on a FAT volume: the missing folder is made on the volume,
+// the repaired copy lands in it, mtools reads it back and fsck.fat finds the
+// volume clean.
+TEST(CommandLine, OutputDirectoryIsMadeOnAFatVolume) {
+  ASSERT_TRUE(IsExecutable(VORNHELM_EXE));
+  TempDir dir;
+  const std::string image = (dir / "floppy.img").string();
+  testing_fat::MakeFatWithTool(image, 12, 1440, "-f 2 -r 224 -S 512 -s 1");
+  TableBuilder table;
+  table.Field("NAME", 'C', 8);
+  for (const char* name : {"Ann", "Bob", "Cid"}) table.Row({name});
+  std::vector<uint8_t> damaged = table.Build();
+  damaged[4] = 7;  // seven records counted, three there
+  testing_fat::ToolPutFile(image, "T.DBF", damaged);
+  const CommandResult r =
+      RunCommand({VORNHELM_EXE, "--drive=A:" + image, "--repair", "--output-dir=A:\\FIXED", "A:\\T.DBF"}, dir.path());
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.err.find("--output-dir=A:\\FIXED: directory created"), std::string::npos) << r.err;
+  std::vector<uint8_t> repaired = damaged;
+  repaired[4] = 3;
+  EXPECT_EQ(testing_fat::ToolGetFile(image, "FIXED/T.DBF"), repaired);
+  EXPECT_EQ(testing_fat::ToolGetFile(image, "T.DBF"), damaged);
+  const testing_fat::FsckReport fsck = testing_fat::FsckCheck(image);
+  EXPECT_EQ(fsck.exitCode, 0) << fsck.output;
 }
 
 }  // namespace

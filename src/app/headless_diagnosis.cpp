@@ -69,6 +69,7 @@ std::vector<std::string> TableOddities(const TableNotes& notes) {
   if (notes.oddTerminator) out.emplace_back("odd_header_end");
   if (notes.zeroDate) out.emplace_back("no_update_date");
   if (notes.codePageNames) out.emplace_back("code_page_field_names");
+  if (notes.longCharWidths) out.emplace_back("long_character_fields");
   return out;
 }
 
@@ -149,7 +150,7 @@ int OpenTableHeadless(Program& p, std::string& reason) {
 
 void DiagnoseOpenTable(Program& p, HeadlessUi& ui, RecordPassBuffers& buffers, TableDiagnosis& d) {
   CheckModeHost host(p);
-  const uint32_t good = RunDiagnosisChecks(p, host, &buffers);
+  const uint32_t good = RunDiagnosisChecks(p, host, &buffers, &d.findings);
   ShowDiagnosisReport(p, host, good, ReportMode::kFull);
   p.ClearState(ViewerFrozen);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dos/dos.h"
+#include "diagnosis/record_findings.h"
 
 namespace vornhelm {
 
@@ -38,6 +39,7 @@ struct TableDiagnosis {
   std::vector<std::string> oddities;  // odd but valid: "no_fields", "odd_header_end", ...
   std::vector<std::string> report;    // the report's sentences, without its closing key prompt
   std::vector<std::string> messages;  // message boxes shown on the way
+  RecordFindings findings;      // the record pass's bad records and end marks, for the repairs
 };
 
 // Why DOS could not open a file, in words.

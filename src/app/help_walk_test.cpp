@@ -4,43 +4,15 @@
 // After the help the screen is as it was.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <set>
 
-#include "dos/fat_device.h"
-#include "dos/fat_volume.h"
 #include "testing/fat_image_builder.h"
 #include "testing/header_tables.h"
-#include "testing/shell_fixture.h"
+#include "testing/help_walk.h"
 #include "testing/table_builder.h"
 
 namespace vornhelm {
 namespace {
-
-// Keys of a script, with the places where F1 was pressed (the index of
-// each F1 among the events the terminal delivers).
-struct Script {
-  ScriptedTerminal& term;
-  size_t next = 0;
-  bool withHelp = true;
-  std::vector<size_t> helps;
-
-  Script& Key(int key) {
-    term.Key(key);
-    ++next;
-    return *this;
-  }
-  Script& Type(const std::string& text) {
-    for (char c : text) Key(static_cast<unsigned char>(c));
-    return *this;
-  }
-  // F1, then Esc to close the help (nothing in a run without help).
-  Script& Help() {
-    if (!withHelp) return *this;
-    helps.push_back(next);
-    return Key(kKeyF1).Key(kKeyEscape);
-  }
-};
 
 bool Shows(const ShellFixture& f, size_t event, const std::string& text) {
   return f.ScreenAt(event).find(text) != std::string::npos;
@@ -91,21 +63,8 @@ TEST(HelpWalk, EveryMenuItemHasHelpOfItsOwnAndF1LeavesTheScreenAsItWas) {
   EXPECT_GT(contexts.size(), 25u);
 }
 
-// The repair scenarios are run twice, with and without F1 at every
-// question; the files they leave must be the same, every help must be the
-// question's own and give the question back.
-struct Asked {
-  const char* question;  // a text of the question, or of the screen, helped at
-  const char* help;      // the title of the help it shows
-};
-struct Scenario {
-  const char* name;
-  std::function<void(ShellFixture&)> files;
-  std::function<void(Script&)> keys;  // after the table is open
-  std::vector<Asked> questions;
-  std::function<void(ShellFixture&)> done = [](ShellFixture&) {};  // what the run did
-};
-
+// The repairs of tables, each scenario walked with and without F1 at every
+// question (testing/help_walk.h).
 std::vector<uint8_t> CountTooLarge() {
   std::vector<uint8_t> t = TableBuilder().Field("NAME", 'C', 10).Row({"Ann"}).Row({"Bob"}).Build();
   t[4] = 9;  // nine records counted, two there
@@ -124,8 +83,6 @@ std::vector<uint8_t> EofInRecords() {
   return t;
 }
 
-// Runs the scenario to the end of its script (or of the program); the
-// places of its helps in `helps`.
 // Twelve records, five bytes inserted in front of record 6.
 std::vector<uint8_t> InsertedBytes() {
   TableBuilder b;
@@ -147,28 +104,7 @@ void SizeErrorOnDriveA(ShellFixture& f) {
   for (int k = 1; k <= 60; ++k) b.Row({"Name" + std::to_string(k), std::to_string(k)});
   image.AddFile("T.DBF", b.Build());  // 1 058 bytes
   image.SetFileSize("T.DBF", 300);
-  std::unique_ptr<Drive> drive;
-  std::string error;
-  ASSERT_EQ(MountFatVolume(std::make_unique<MemoryDevice>(image.Bytes()), drive, error), kDosOk) << error;
-  f.dos.Map('A', std::move(drive));
-  ASSERT_EQ(f.dos.SetCurrentDrive('A'), kDosOk);
-  f.p().OptionFlags &= ~kOptNoDiskCheck;  // the disk is what this is about
-}
-
-void RunScenario(ShellFixture& f, const Scenario& c, bool withHelp, std::vector<size_t>& helps) {
-  f.p().OptionFlags |= kOptNoDiskCheck;
-  c.files(f);
-  Script s{f.term};
-  s.Key(kKeyEnter).Key('s').Key(kKeyEnter).Key(kKeyEscape);  // T.DBF opened, the pull-down closed
-  Script keys{f.term, s.next, withHelp};
-  c.keys(keys);
-  helps = keys.helps;
-  f.Start();
-  f.run->StartupNotice();
-  try {
-    f.run->RunMainMenu();
-  } catch (const ScriptEnded&) {
-  }
+  MountDriveA(f, image.Bytes());
 }
 
 TEST(HelpWalk, AtEveryQuestionOfTheRepairsHelpGivesTheQuestionBack) {
@@ -283,38 +219,19 @@ TEST(HelpWalk, AtEveryQuestionOfTheRepairsHelpGivesTheQuestionBack) {
        [](ShellFixture& f) { f.Put("T.DBF", InsertedBytes()); },
        [](Script& s) {
          s.Key(AltKey('R')).Key('r');         // the record form at record 1
-         s.Key('g').Type("6").Key(kKeyEnter);  // to record 6
+         s.Key('g').Help().Type("6").Key(kKeyEnter);  // to record 6
          s.Key('a').Help().Key(kKeyEnter);    // the slide after the search
          s.Help().Key('y');                   // remove the bytes?
          s.Key('q').Help().Key('y');          // the count after the re-alignment
          s.Help().Key(kKeyEscape);  // back on the menu bar: the panel whole, F1 on the bar's item
        },
-       {{"arrow keys to slide, CR to end", "Record repair and the record form"},
+       {{"Enter the record number to go to", "Go to a record"},
+        {"arrow keys to slide, CR to end", "Record repair and the record form"},
         {"ok to re-align past 5 characters of file?", "Re-aligning records"},
         {"record count", "Set the record count?"},
         {"Last repair         Record repair", "The Repair menu"}}},
   };
-  for (const Scenario& c : scenarios) {
-    SCOPED_TRACE(c.name);
-    ShellFixture plain, helped;
-    std::vector<size_t> none, helps;
-    RunScenario(plain, c, false, none);
-    RunScenario(helped, c, true, helps);
-    EXPECT_EQ(helped.term.Remaining(), 0u);
-    ASSERT_EQ(helps.size(), c.questions.size());
-    for (size_t n = 0; n < helps.size(); ++n) {
-      const size_t at = helps[n];
-      const Asked& q = c.questions[n];
-      EXPECT_TRUE(Shows(helped, at, q.question)) << q.question << "\n" << helped.ScreenAt(at);
-      EXPECT_TRUE(Shows(helped, at + 1, "Esc closes")) << q.question << "\n" << helped.ScreenAt(at + 1);
-      EXPECT_TRUE(Shows(helped, at + 1, q.help)) << q.question << ": " << q.help << "\n" << helped.ScreenAt(at + 1);
-      EXPECT_FALSE(Shows(helped, at + 1, "There is no help for this screen.")) << q.question;
-      EXPECT_EQ(helped.ScreenAt(at + 2), helped.ScreenAt(at)) << q.question;
-    }
-    for (const char* name : {"T.DBF", "OUT.DBF", "X.DBF"}) EXPECT_EQ(helped.Bytes(name), plain.Bytes(name)) << name;
-    EXPECT_EQ(helped.p().StateFlags, plain.p().StateFlags);
-    c.done(helped);
-  }
+  for (const Scenario& c : scenarios) WalkScenario(c);
 }
 
 }  // namespace

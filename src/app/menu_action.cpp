@@ -175,7 +175,8 @@ int Interactive::MenuAction(MenuCall& call) {
   ClearProgress();
   NoteRepair(before, code == kRunRecommended ? recommended : RepairOfCommand(code));
   // The panel shows the repair just made (Diagnose notes its own).
-  const bool changedTheTable = RepairOfCommand(code) != 0 || code == kRunRecommended;
+  const bool changedTheTable =
+      RepairOfCommand(code) != 0 || code == kRunRecommended || code == kAutoUnzap || code == kManualUnzap;
   if (changedTheTable && panel_.Shown()) RefreshPanel();
   // A table chosen, diagnosed or repaired: the panel that tells about it
   // shows whole, without the pull-down over it.

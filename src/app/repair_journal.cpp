@@ -29,20 +29,28 @@ std::vector<ByteRun> DifferingRuns(std::string_view before, std::string_view aft
   return runs;
 }
 
-int RepairJournal::KeepAll(std::vector<UndoEntry> entries) {
+int RepairJournal::Refuse(int error) {
+  undoFailure_ = "the undo file " + undo_.Path() + " cannot be written (DOS error " + std::to_string(error) +
+                 "), so nothing was changed";
+  return error;
+}
+
+int RepairJournal::KeepAll(std::vector<UndoEntry> entries, bool held) {
   if (keepUndo_ && !entries.empty()) {
     int r = kDosOk;
     for (const UndoEntry& e : entries)
       if (r == kDosOk) r = undo_.Append(e);
-    if (r == kDosOk) r = undo_.Flush();
-    if (r != kDosOk) {
-      undoFailure_ = "the undo file " + undo_.Path() + " cannot be written (DOS error " + std::to_string(r) +
-                     "), so nothing was changed";
-      return r;
-    }
+    if (r == kDosOk && !held) r = undo_.Flush();
+    if (r != kDosOk) return Refuse(r);
   }
   for (UndoEntry& e : entries) entries_.push_back(std::move(e));
   return kDosOk;
+}
+
+int RepairJournal::SettleHeld() {
+  if (!keepUndo_) return kDosOk;
+  const int r = undo_.Flush();
+  return r == kDosOk ? r : Refuse(r);
 }
 
 int RepairJournal::BeforeWrite(const WriteRecord& r) {
@@ -58,7 +66,7 @@ int RepairJournal::BeforeWrite(const WriteRecord& r) {
     e.before = before;
     e.afterLength = static_cast<uint32_t>(after.size());
     e.afterCrc = Crc32(after);
-    return KeepAll({std::move(e)});
+    return KeepAll({std::move(e)}, r.held);
   }
   if (after.empty()) {
     if (before.empty()) return kDosOk;
@@ -67,7 +75,7 @@ int RepairJournal::BeforeWrite(const WriteRecord& r) {
     e.offset = r.offset;
     e.before = before;
     e.afterCrc = Crc32({});
-    return KeepAll({std::move(e)});
+    return KeepAll({std::move(e)}, r.held);
   }
   std::vector<UndoEntry> kept;
   for (const ByteRun& run : DifferingRuns(before, after)) {
@@ -93,7 +101,7 @@ int RepairJournal::BeforeWrite(const WriteRecord& r) {
     }
     kept.push_back(std::move(e));
   }
-  return KeepAll(std::move(kept));
+  return KeepAll(std::move(kept), r.held);
 }
 
 }  // namespace vornhelm

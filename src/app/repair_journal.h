@@ -29,13 +29,18 @@ class RepairJournal : public WriteObserver {
   const std::string& UndoFailure() const { return undoFailure_; }
 
   int BeforeWrite(const WriteRecord& record) override;
+  // Held writes are kept unflushed until here: one flush for them all.
+  int SettleHeld() override;
 
   // The ranges replaced so far, oldest first.
   const std::vector<UndoEntry>& Entries() const { return entries_; }
 
  private:
-  // The entries of one write, kept and (in place) flushed together.
-  int KeepAll(std::vector<UndoEntry> entries);
+  // The entries of one write, kept and (in place) flushed together, unless
+  // the write is held: then SettleHeld flushes them.
+  int KeepAll(std::vector<UndoEntry> entries, bool held);
+  // Says why the undo file stopped a write.
+  int Refuse(int error);
 
   Dos& dos_;
   UndoWriter undo_;

@@ -103,6 +103,61 @@ TEST(Undo, NoWriteGoesThroughBeforeItsOldBytesAreKept) {
   EXPECT_EQ(t.FileBytes("T.DBF"), Original());
 }
 
+// Counts the flushes of the files it serves.
+struct CountingDos : ForwardingDos {
+  using ForwardingDos::ForwardingDos;
+  int Commit(DosHandle h) override {
+    ++commits;
+    return inner_.Commit(h);
+  }
+  int commits = 0;
+};
+
+std::string ReadAt(Dos& dos, DosHandle h, uint32_t at, uint32_t length) {
+  std::string bytes(length, '\0');
+  uint32_t position = 0, got = 0;
+  EXPECT_EQ(dos.Seek(h, at, SeekFrom::kStart, position), kDosOk);
+  EXPECT_EQ(dos.Read(h, {reinterpret_cast<uint8_t*>(bytes.data()), length}, got), kDosOk);
+  bytes.resize(got);
+  return bytes;
+}
+
+TEST(Undo, HeldWritesShareOneFlushAndGoThroughBeforeAnythingSeesTheFile) {
+  TestProgram t;
+  t.Put("T.DBF", Original());
+  CountingDos undoSide(t.dos);
+  RepairJournal journal(undoSide);
+  journal.KeepUndo("T.UND");
+  JournalingDos journaled(t.dos, journal);
+  DosHandle h = 0;
+  ASSERT_EQ(journaled.Open("T.DBF", OpenMode::kReadWrite, h), kDosOk);
+  journaled.HoldWrites();
+  WriteAt(journaled, h, 10, "xxxx");
+  WriteAt(journaled, h, 40, "yy");
+  EXPECT_EQ(t.FileBytes("T.DBF"), Original()) << "held back";
+  EXPECT_EQ(undoSide.commits, 0);
+  EXPECT_EQ(ReadAt(journaled, h, 20, 5), "UVWXY") << "bytes no held write covers";
+  EXPECT_EQ(t.FileBytes("T.DBF"), Original());
+  EXPECT_EQ(ReadAt(journaled, h, 38, 4), "MNyy") << "a read of held bytes lets them through";
+  EXPECT_EQ(undoSide.commits, 1);
+  WriteAt(journaled, h, 60, "ww");
+  WriteAt(journaled, h, 61, "v");         // overlaps the held one: it goes first
+  WriteAt(journaled, h, 98, "zzzzzz");    // lengthens the file
+  WriteAt(journaled, h, 70, "uu");
+  ASSERT_EQ(journaled.ReleaseWrites(), kDosOk);
+  ASSERT_EQ(journaled.Close(h), kDosOk);
+  ASSERT_EQ(journal.CloseUndo(), kDosOk);
+  std::vector<uint8_t> expected = Original();
+  expected.resize(104);
+  for (const auto& [at, text] : std::vector<std::pair<size_t, std::string>>{
+           {10, "xxxx"}, {40, "yy"}, {60, "ww"}, {61, "v"}, {98, "zzzzzz"}, {70, "uu"}})
+    std::copy(text.begin(), text.end(), expected.begin() + static_cast<long>(at));
+  EXPECT_EQ(t.FileBytes("T.DBF"), expected);
+  std::string said;
+  EXPECT_EQ(RunUndo(t.dos, "T.UND", said), 0) << said;
+  EXPECT_EQ(t.FileBytes("T.DBF"), Original());
+}
+
 TEST(Undo, PathsAreAbsoluteAndUndoFilesDoNotReplaceEachOther) {
   TestProgram t;
   t.drive->MakeDirectory({"DATA"});

@@ -46,5 +46,11 @@ std::vector<uint8_t> WrittenHeaderImage(const Program& p, bool& unknownKind);
 
 // Width of field i under the option word in force.
 uint32_t FieldWidth(const Program& p, int i);
+// Whether character fields take their width from bytes 16-17: under the
+// Clipper option, or where the table was found written so.
+bool LongCharacterWidths(const Program& p);
+// The option word for the record tests: the Clipper widths where the table
+// uses them.
+uint32_t RecordTestOptions(const Program& p);
 
 }  // namespace vornhelm

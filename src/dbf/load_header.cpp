@@ -189,6 +189,22 @@ bool OddTerminatorAccepted(Program& p, bool read, const DbfHeader& header) {
   return true;
 }
 
+// Clipper writes a character field wider than 255 with the high byte of its
+// width in the decimals byte. Taken so only when the table needs it: some
+// character field has that byte set, and the widths fill the record with
+// it and do not without it.
+bool NeedsLongCharacterWidths(const DataFile& f, uint32_t recordLength) {
+  uint32_t narrow = 1, wide = 1;
+  bool anyHighByte = false;
+  for (int i = 1; i <= f.fieldCount; ++i)
+    if (const FieldDescriptor* d = f.fields[static_cast<size_t>(i)]) {
+      narrow += d->Width(false);
+      wide += d->Width(true);
+      anyHighByte |= d->Type() == 'C' && d->Decimals() != 0;
+    }
+  return anyHighByte && narrow != recordLength && wide == recordLength;
+}
+
 // The descriptor walk of every other layout. Returns false when the load ends early.
 bool LoadDescriptors(Program& p, LoadMode mode, const FileReader& from, const DbfHeader& header) {
   DataFile& f = p.file;
@@ -217,6 +233,7 @@ bool LoadDescriptors(Program& p, LoadMode mode, const FileReader& from, const Db
     p.DamageFlags |= TestClassicDescriptor(p, *d, header);
     NoteMemoField(p, static_cast<int>(i));
   }
+  if (fromFile) f.notes.longCharWidths = !p.Option(kOptClipper) && NeedsLongCharacterWidths(f, header.recordLength);
 
   if (fromFile) {
     const uint32_t remainder = HeaderRemainder(header.headerLength);

@@ -1,12 +1,19 @@
 // The per-record structures: the record buffer, and the field descriptors
 // that FieldTable points at.
+#include "dbf/data_file_access.h"
 #include "program/program.h"
 
 namespace vornhelm {
 
 uint32_t FieldWidth(const Program& p, int i) {
   const FieldDescriptor* d = p.file.fields[static_cast<size_t>(i)];
-  return d ? d->Width(p.Option(kOptClipper)) : 0;
+  return d ? d->Width(LongCharacterWidths(p)) : 0;
+}
+
+bool LongCharacterWidths(const Program& p) { return p.Option(kOptClipper) || p.file.notes.longCharWidths; }
+
+uint32_t RecordTestOptions(const Program& p) {
+  return p.OptionFlags | (p.file.notes.longCharWidths ? kOptClipper : 0u);
 }
 
 int SetUpRecordStructures(Program& p) {

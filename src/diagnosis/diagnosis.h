@@ -9,6 +9,7 @@ namespace vornhelm {
 struct Program;
 class DiagnosisHost;
 class RecordPassBuffers;
+struct RecordFindings;
 struct ScanOutcome;
 
 enum class ReportMode { kFull, kSingleRecord };
@@ -20,8 +21,11 @@ enum class ReportMode { kFull, kSingleRecord };
 // first record (diagnosis/diagnosis_host.h).
 // `buffers`: the record walk's read buffers when the caller keeps them
 // between tables; null for buffers of the walk's own.
-uint32_t RunDiagnosisChecks(Program& p, DiagnosisHost& host, RecordPassBuffers* buffers = nullptr);
-uint32_t ScanRecords(Program& p, DiagnosisHost& host, RecordPassBuffers* buffers = nullptr);
+// `findings`: where the record pass lists its bad and marked records, or null.
+uint32_t RunDiagnosisChecks(Program& p, DiagnosisHost& host, RecordPassBuffers* buffers = nullptr,
+                            RecordFindings* findings = nullptr);
+uint32_t ScanRecords(Program& p, DiagnosisHost& host, RecordPassBuffers* buffers = nullptr,
+                     RecordFindings* findings = nullptr);
 // 1 when the user accepted a repair with Enter, else 0.
 int ShowDiagnosisReport(Program& p, DiagnosisHost& host, uint32_t goodRecords, ReportMode mode);
 // Offers the count of matching records as the record count, and an end mark

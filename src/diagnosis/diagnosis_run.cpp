@@ -8,6 +8,7 @@
 #include "dbf/window_write_back.h"
 #include "diagnosis/diagnosis.h"
 #include "diagnosis/diagnosis_host.h"
+#include "diagnosis/record_findings.h"
 #include "diagnosis/record_rules.h"
 #include "diagnosis/record_tests.h"
 #include "diagnosis/records_past_count.h"
@@ -20,6 +21,15 @@ namespace {
 uint32_t FirstRecordPosition(const Program& p) { return p.file.workingHeader.headerLength + 1u; }
 
 bool EscapePressed(Program& p) { return p.ui.KeyWaiting() && p.ui.ReadKey() == kKeyEscape; }
+
+// Findings kept per pass; a table with more is worked through by walking.
+constexpr size_t kMostFindings = 65536;
+
+void NoteFinding(RecordFindings& found, uint32_t index, bool failed, bool endMark) {
+  if (!failed && !endMark) return;
+  if (found.records.size() < kMostFindings) found.records.push_back({index, failed, endMark});
+  else found.whole = false;
+}
 
 // False when the working file's last byte by its size cannot be read: on a
 // FAT volume whose chain for the file was cut short, reads end at the cut,
@@ -34,7 +44,7 @@ bool ReadsToItsSize(Program& p) {
 
 }  // namespace
 
-uint32_t RunDiagnosisChecks(Program& p, DiagnosisHost& host, RecordPassBuffers* buffers) {
+uint32_t RunDiagnosisChecks(Program& p, DiagnosisHost& host, RecordPassBuffers* buffers, RecordFindings* findings) {
   p.ui.StatusLine("Now checking file for damage");
   p.SetState(ViewerFrozen);
   p.DamageFlags &= ~EofInRecords;
@@ -42,7 +52,7 @@ uint32_t RunDiagnosisChecks(Program& p, DiagnosisHost& host, RecordPassBuffers* 
   LoadHeader(p, p.State(RecordBuffersReady) ? LoadMode::kRecheck : LoadMode::kOpen);
   p.dos.ClearCriticalError();
   p.ui.StatusLine("checking for data errors");
-  const uint32_t good = ScanRecords(p, host, buffers);
+  const uint32_t good = ScanRecords(p, host, buffers, findings);
   // Its report looks at the outcome right after; no other caller may.
   p.diagnosis.scan.fresh = p.diagnosis.scan.complete;
   p.ui.StatusLine("checking for file errors");
@@ -54,9 +64,11 @@ uint32_t RunDiagnosisChecks(Program& p, DiagnosisHost& host, RecordPassBuffers* 
   return good;
 }
 
-uint32_t ScanRecords(Program& p, DiagnosisHost& host, RecordPassBuffers* buffers) {
+uint32_t ScanRecords(Program& p, DiagnosisHost& host, RecordPassBuffers* buffers, RecordFindings* findings) {
   p.diagnosis.scan = {};
+  if (findings) *findings = {};
   if (!p.State(HeaderValid)) return 0;
+  if (findings) findings->whole = true;
   uint32_t bad = 0;
   uint32_t collected = 0;
   RecordWalkResult walk;
@@ -81,11 +93,13 @@ uint32_t ScanRecords(Program& p, DiagnosisHost& host, RecordPassBuffers* buffers
                          // For the report's search by bytes (FindChkdskMatch).
                          if (p.diagnosis.scan.firstBytesBad == 0 && CheckRecordBytes(p, record) != 0)
                            p.diagnosis.scan.firstBytesBad = index + 1;
-                         if (const uint32_t damage = CheckRecord(p, record)) {
+                         const uint32_t damage = CheckRecord(p, record);
+                         if (damage) {
                            if (p.diagnosis.firstBadRecord == 0) p.diagnosis.firstBadRecord = index + 1;
                            collected |= damage;
                            ++bad;
                          }
+                         if (findings) NoteFinding(*findings, index, damage != 0, record[0] == kEofMark);
                          return true;
                        },
                        probe);
@@ -99,6 +113,10 @@ uint32_t ScanRecords(Program& p, DiagnosisHost& host, RecordPassBuffers* buffers
   p.diagnosis.scan.complete = walk.end != RecordWalkEnd::kEscaped;
   p.diagnosis.scan.fileEnded = walk.end == RecordWalkEnd::kFileEnded;
   p.diagnosis.scan.walked = walk.walked;
+  if (findings) {
+    findings->walked = walk.walked;
+    findings->whole = findings->whole && p.diagnosis.scan.complete && p.State(HeaderValid);
+  }
   p.DamageFlags |= collected;
   return walk.walked - bad;
 }

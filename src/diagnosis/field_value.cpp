@@ -152,6 +152,12 @@ FieldReading ReadField(uint8_t type, uint8_t decimals, std::span<const uint8_t> 
   }
 }
 
+bool IsNumberText(std::span<const uint8_t> bytes) {
+  for (uint8_t b : bytes)
+    if (!IsDigit(b) && b != ' ' && b != '.' && b != ',' && b != '+' && b != '-') return false;
+  return true;
+}
+
 bool IsValidUtf8(std::span<const uint8_t> bytes) {
   size_t i = 0;
   while (i < bytes.size()) {

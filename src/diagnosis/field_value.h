@@ -41,6 +41,11 @@ FieldReading ReadBlockNumber(std::span<const uint8_t> field);
 // Dispatches on the type letter; kValue for types it has no rule for.
 FieldReading ReadField(uint8_t type, uint8_t decimals, std::span<const uint8_t> field);
 
+// True when the bytes are only those numbers are written with: digits,
+// blanks, a point or comma, signs. NULs and control bytes are what damage
+// leaves.
+bool IsNumberText(std::span<const uint8_t> bytes);
+
 // True when the bytes are valid UTF-8 (shortest forms, no surrogates).
 bool IsValidUtf8(std::span<const uint8_t> bytes);
 

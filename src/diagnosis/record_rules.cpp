@@ -340,6 +340,7 @@ WalkResult WalkFields(const RecordRules& rules, std::span<const uint8_t> bytes, 
           result.oddities |= kOddWriterForm;
           continue;
         }
+        result.unparsedNumberText |= IsNumberText(field);
       }
     }
     result.classes |= classes;

@@ -31,6 +31,9 @@ struct WalkResult {
   uint32_t classes = 0;        // ByteClass bits seen
   uint32_t firstBad = 0;       // 1-based position of the first illegal byte, 0 when none
   uint32_t oddities = 0;       // what readers accept in the fields found sound (field_value.h)
+  // A number no reader parses, written in number text only: the table's
+  // profile may show it to be the writer's form.
+  bool unparsedNumberText = false;
   const FieldRule* corrupt = nullptr;  // the field with an unknown type, if reached
 };
 

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "dbf/data_file_access.h"
 #include "program/program.h"
 #include "diagnosis/record_rules.h"
 #include "diagnosis/table_text.h"
@@ -16,7 +17,7 @@ constexpr uint32_t kWholeRecord = std::numeric_limits<uint32_t>::max();
 const RecordRules& Rules(Program& p, RuleSet set) {
   const DataFile& f = p.file;
   const TextRules& text = TableTextRules(p);  // first: it may find the rules anew
-  return p.rules.Get(f.fields, f.fieldCount, f.workingHeader.recordLength, p.OptionFlags,
+  return p.rules.Get(f.fields, f.fieldCount, f.workingHeader.recordLength, RecordTestOptions(p),
                      f.fieldGeneration, set, text, p.diagnosis.text.generation);
 }
 
@@ -28,7 +29,7 @@ WalkResult WalkRecord(Program& p, RuleSet set, const uint8_t* record, bool stopA
   const RecordRules* rules = &Rules(p, set);
   WalkResult walk = WalkFields(*rules, {record, rules->recordLength}, 0, 1, kWholeRecord, stopAtFirst);
   const bool endMarkLast = rules->recordLength > 0 && record[rules->recordLength - 1] == kEofMark;
-  const bool profileMayPass = walk.classes & (kByteHighText | kByteFieldData) || (walk.classes && endMarkLast);
+  const bool profileMayPass = walk.classes & kByteHighText || walk.unparsedNumberText || (walk.classes && endMarkLast);
   if (profileMayPass && !p.diagnosis.text.profiled) {
     ProfileTableText(p);
     rules = &Rules(p, set);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dbf/data_file_access.h"
 #include "diagnosis/field_value.h"
 #include "testing/table_builder.h"
 #include "testing/test_program.h"
@@ -401,6 +402,33 @@ TEST(RecordTextRules, AnEndMarkOverTheLastRecordsPadding) {
     const uint32_t damage = CheckRecord(t.p, reinterpret_cast<const uint8_t*>(c.lastRecord.data()));
     EXPECT_EQ(damage != 0, c.damaged);
     EXPECT_EQ((t.p.diagnosis.valueOddities & kOddEndMarkInRecord) != 0, !c.damaged);
+  }
+}
+
+// Clipper keeps the high byte of a character field's width in the decimals
+// byte; a table that needs it to fill its records is read so without the switch.
+TEST(RecordTextRules, CharacterFieldsWiderThan255) {
+  const std::string wide(300, 'a');
+  const struct {
+    const char* what;
+    uint8_t decimals;  // of the character field
+    uint16_t recordLength;
+    uint32_t width;    // the character field's, as read
+    bool damaged;
+  } cases[] = {
+      {"the widths fill the record only with both bytes", 1, 1 + 300 + 5, 300, false},
+      {"a stray decimals byte where one byte fills the record", 1, 1 + 44 + 5, 44, false},
+      {"neither fills it", 1, 1 + 300 + 6, 44, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestProgram t;
+    const std::string record = " " + wide.substr(0, c.recordLength - 6) + "    5";
+    t.Put("T.DBF", TableBuilder().Field("NOTE", 'C', 44, c.decimals).Field("N", 'N', 5).RecordLength(c.recordLength)
+                       .Record(record).Build());
+    ASSERT_EQ(t.Open("T.DBF"), 0);
+    EXPECT_EQ(FieldWidth(t.p, 1), c.width);
+    EXPECT_EQ(CheckRecord(t.p, reinterpret_cast<const uint8_t*>(record.data())) != 0, c.damaged);
   }
 }
 

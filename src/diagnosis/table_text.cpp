@@ -11,6 +11,7 @@
 #include "diagnosis/field_value.h"
 #include "dos/dos_path.h"
 #include "dbf/each_record.h"
+#include "dbf/data_file_access.h"
 #include "program/program.h"
 
 namespace vornhelm {
@@ -76,18 +77,10 @@ struct NumberForms {
   };
   std::vector<Field> fields;
 
-  // Only the bytes a number template is made of: NULs and control bytes are
-  // what damage leaves.
-  static bool TemplateBytes(std::span<const uint8_t> value) {
-    return std::all_of(value.begin(), value.end(), [](uint8_t b) {
-      return (b >= '0' && b <= '9') || b == ' ' || b == '.' || b == ',' || b == '+' || b == '-';
-    });
-  }
-
   void Count(std::span<const uint8_t> record) {
     for (Field& f : fields) {
       const std::span<const uint8_t> value = record.subspan(f.rule->offset, f.rule->width);
-      if (ReadField(f.rule->type, f.rule->decimals, value).Readable() || !TemplateBytes(value)) continue;
+      if (ReadField(f.rule->type, f.rule->decimals, value).Readable() || !IsNumberText(value)) continue;
       auto at = f.seen.find(std::vector<uint8_t>(value.begin(), value.end()));
       if (at != f.seen.end()) ++at->second;
       else if (f.seen.size() < kFormsKept) f.seen.emplace(std::vector<uint8_t>(value.begin(), value.end()), 1);
@@ -128,7 +121,7 @@ void ProfileTableText(Program& p) {
   t.profiled = true;
   const DbfHeader& h = p.file.workingHeader;
   const TextRules& textRules = TableTextRules(p);
-  const RecordRules& rules = p.rules.Get(p.file.fields, p.file.fieldCount, h.recordLength, p.OptionFlags,
+  const RecordRules& rules = p.rules.Get(p.file.fields, p.file.fieldCount, h.recordLength, RecordTestOptions(p),
                                          p.file.fieldGeneration, RuleSet::kFull, textRules, t.generation);
   std::vector<const FieldRule*> text;
   NumberForms forms;
@@ -152,12 +145,19 @@ void ProfileTableText(Program& p) {
     nulFlagsWithData += record[0] == 0 && HoldsData(record.data(), h.recordLength);
     std::array<bool, 128> seen{};
     bool any = false;
-    for (const FieldRule* f : text)
+    for (const FieldRule* f : text) {
+      // A quick look for any such byte first: most fields hold none.
+      uint8_t high = 0;
+      for (uint32_t k = 0; k < f->width; ++k) high |= record[f->offset + k];
+      if (high < 0x80) continue;
       for (uint32_t k = 0; k < f->width; ++k) {
         const uint8_t b = record[f->offset + k];
         if (b >= 0x80) seen[b - 0x80] = any = true;
       }
-    for (size_t b = 0; b < seen.size(); ++b) users[b] += seen[b];
+    }
+    // Most records hold no such byte: nothing to add for them.
+    if (any)
+      for (size_t b = 0; b < seen.size(); ++b) users[b] += seen[b];
     withHigh += any;
     forms.Count(record);
     return true;

@@ -270,6 +270,7 @@ int DriveTable::Rename(std::string_view from, std::string_view to) {
 }
 
 int DriveTable::MakeDirectory(std::string_view path) {
+  ForgetReads();
   char letter = 0;
   DrivePath resolved;
   const int r = Resolve(path, true, letter, resolved);

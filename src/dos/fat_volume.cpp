@@ -6,6 +6,7 @@
 
 #include "dos/dos_path.h"
 #include "dos/host_drive.h"
+#include "fat/dir_entry.h"
 #include "fat/fat_entry.h"
 #include "fat/short_name.h"
 
@@ -341,29 +342,45 @@ int FatVolume::Create(const DrivePath& file, std::unique_ptr<DriveFile>& out) {
   uint16_t date = 0, time = 0;
   HostTimeToDos(static_cast<long>(std::time(nullptr)), date, time);
   if (at != 0) {
-    if (entry[11] & (kAttrDirectory | kAttrVolume | kAttrReadOnly)) return kDosAccessDenied;
-    if (int r = FreeChain(Le16(&entry[26]))) return r;
-    entry[11] |= kAttrArchive;
-    std::fill(entry.begin() + 26, entry.end(), 0);
+    if (entry[kDirEntryAttributes] & (kAttrDirectory | kAttrVolume | kAttrReadOnly)) return kDosAccessDenied;
+    if (int r = FreeChain(Le16(&entry[kDirEntryFirstCluster]))) return r;
+    entry[kDirEntryAttributes] |= kAttrArchive;
+    std::fill(entry.begin() + kDirEntryFirstCluster, entry.end(), 0);  // no cluster, size 0
+    StampDirEntry(entry, date, time);
   } else {
     if (int r = NewSlot(directory, at)) return r;
-    entry.fill(0);
-    std::copy(shortName.begin(), shortName.end(), entry.begin());
-    entry[11] = kAttrArchive;
-    entry[14] = static_cast<uint8_t>(time);  // creation time and date
-    entry[15] = static_cast<uint8_t>(time >> 8);
-    entry[16] = static_cast<uint8_t>(date);
-    entry[17] = static_cast<uint8_t>(date >> 8);
+    entry = NewDirEntry(shortName, kAttrArchive, 0, 0, date, time);
   }
-  entry[18] = static_cast<uint8_t>(date);  // last access date
-  entry[19] = static_cast<uint8_t>(date >> 8);
-  entry[22] = static_cast<uint8_t>(time);
-  entry[23] = static_cast<uint8_t>(time >> 8);
-  entry[24] = static_cast<uint8_t>(date);
-  entry[25] = static_cast<uint8_t>(date >> 8);
   if (int r = WriteEntry(at, entry)) return r;
   out = MakeFatFile(*this, at, true);
   return kDosOk;
+}
+
+// As DOS makes one: the new directory's cluster, zeroed but for "." and
+// "..", is linked in every FAT copy and written before the entry that names
+// it, so that no entry ever names a cluster that is not yet a directory.
+int FatVolume::CreateDirectory(const DrivePath& path) {
+  if (path.empty()) return kDosAccessDenied;
+  std::array<uint8_t, 11> shortName{};
+  if (!MakeShortName(path.back(), shortName)) return kDosPathNotFound;
+  uint32_t parent = 0;
+  if (int r = DirectoryOf(path, path.size() - 1, parent)) return r;
+  uint64_t at = 0;
+  Entry existing{};
+  if (int r = FindIn(parent, path.back(), at, existing, nullptr)) return r;
+  if (at != 0) return kDosFileExists;
+  if (int r = NewSlot(parent, at)) return r;
+  uint32_t cluster = 0;
+  if (int r = Allocate(false, cluster)) return r;
+  if (cluster == 0) return kDosAccessDenied;  // the disk is full
+  uint16_t date = 0, time = 0;
+  HostTimeToDos(static_cast<long>(std::time(nullptr)), date, time);
+  std::vector<uint8_t> first(layout_.clusterBytes);
+  FillNewDirectoryCluster(first, static_cast<uint16_t>(cluster), static_cast<uint16_t>(parent), date, time);
+  int r = WriteBytes(layout_.ClusterOffset(cluster), first);
+  if (r == kDosOk) r = WriteEntry(at, NewDirEntry(shortName, kAttrDirectory, static_cast<uint16_t>(cluster), 0, date, time));
+  if (r != kDosOk) (void)FreeChain(cluster);  // the failure is what the caller hears of
+  return r;
 }
 
 int FatVolume::Delete(const DrivePath& file) {

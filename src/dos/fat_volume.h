@@ -35,6 +35,7 @@ class FatVolume : public Drive {
   int Create(const DrivePath& file, std::unique_ptr<DriveFile>& out) override;
   int Delete(const DrivePath& file) override;
   int Rename(const DrivePath& from, const DrivePath& to) override;
+  int CreateDirectory(const DrivePath& directory) override;
   int FreeSpace(DiskFree& free) override;
   bool Remote() override { return false; }
   int ReadSectors(uint32_t first, uint32_t count, std::span<uint8_t> buffer) override;

@@ -2,6 +2,9 @@
 // we read; what we write mtools reads back and fsck.fat finds clean.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
+
 #include "dos/drive_mapping.h"
 #include "dos/drive_table.h"
 #include "testing/fat_image_builder.h"
@@ -82,6 +85,42 @@ TEST_P(FatVolumeOracle, ToolFilesReadBackAndOurWritesCheckClean) {
   std::vector<uint8_t> cut = PatternBytes(9000, 3);
   cut.resize(2500);
   EXPECT_EQ(ToolGetFile(image, "Cut.Me"), cut);
+  const FsckReport fsck = FsckCheck(image);
+  EXPECT_EQ(fsck.exitCode, 0) << fsck.output;
+}
+
+// Directories we make: mdir lists them and what we put in them, mcopy
+// reads the files back, and fsck.fat finds the volume clean, with a
+// subdirectory grown past its first cluster among them.
+TEST_P(FatVolumeOracle, OurDirectoriesListAndCheckClean) {
+  TempDir dir;
+  const std::string image = dir.File("volume.img");
+  MakeFatWithTool(image, GetParam().fatBits, GetParam().kilobytes, GetParam().options);
+  ToolMakeDirectory(image, "TOOLS");
+  DriveTable dos;
+  std::string error;
+  ASSERT_EQ(MapDriveOption(dos, "x:" + image, error), kDosOk) << error;
+  ASSERT_EQ(dos.MakeDirectory("X:\\FIXED"), kDosOk);
+  ASSERT_EQ(dos.MakeDirectory("X:\\TOOLS\\INNER"), kDosOk);
+  ASSERT_EQ(dos.MakeDirectory("X:\\FIXED"), kDosFileExists);
+  const int many = 70;  // more slots than one cluster of any of these volumes holds
+  for (int i = 0; i < many; ++i) ASSERT_EQ(dos.MakeDirectory("X:\\FIXED\\D" + std::to_string(i)), kDosOk) << i;
+  DosHandle h = 0;
+  uint32_t put = 0;
+  ASSERT_EQ(dos.Create("X:\\FIXED\\D69\\T.DBF", h), kDosOk);
+  ASSERT_EQ(dos.Write(h, PatternBytes(6000, 8), put), kDosOk);
+  dos.Close(h);
+  dos.DiskReset();
+
+  EXPECT_EQ(ToolGetFile(image, "FIXED/D69/T.DBF"), PatternBytes(6000, 8));
+  std::string listing;
+  ASSERT_EQ(RunTool("mdir -/ -b -i " + Quote(image) + " ::/", &listing), 0) << listing;
+  std::set<std::string> expected{"::/FIXED/", "::/FIXED/D69/T.DBF", "::/TOOLS/", "::/TOOLS/INNER/"};
+  for (int i = 0; i < many; ++i) expected.insert("::/FIXED/D" + std::to_string(i) + "/");
+  std::set<std::string> listed;
+  std::istringstream lines(listing);
+  for (std::string line; std::getline(lines, line);) listed.insert(line);
+  EXPECT_EQ(listed, expected) << listing;
   const FsckReport fsck = FsckCheck(image);
   EXPECT_EQ(fsck.exitCode, 0) << fsck.output;
 }

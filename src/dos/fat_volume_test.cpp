@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 
 #include "dos/drive_table.h"
 #include "testing/fat_image_builder.h"
@@ -342,6 +343,81 @@ TEST(FatVolume, FullDiskWritesWhatFits) {
   EXPECT_EQ(put, 19u * 512);
   m.dos.Close(h);
   EXPECT_EQ(m.ReadAll("BIG"), std::vector<uint8_t>(bytes.begin(), bytes.begin() + 19 * 512));
+}
+
+// A directory made as DOS makes one: an entry with the directory bit and
+// size 0, one cluster ended in every FAT copy, "." naming it and ".." its
+// parent (0 for the root); files go into it and it lists empty at first.
+TEST(FatVolume, MakeDirectoryLinksAClusterWithDotEntries) {
+  FatImage image(Geometry::Floppy144());
+  image.AddFile("A.TXT", PatternBytes(700, 1));
+  Mounted m(image.Bytes());
+  ASSERT_EQ(m.dos.MakeDirectory("A:\\OUT"), kDosOk);
+  ASSERT_EQ(m.dos.MakeDirectory("A:\\OUT\\sub"), kDosOk);
+  std::vector<FoundFile> listed;
+  ASSERT_EQ(m.dos.DriveFor('A')->List({"OUT", "SUB"}, listed), kDosOk);
+  EXPECT_TRUE(listed.empty());
+  DosHandle h = 0;
+  ASSERT_EQ(m.dos.Create("A:\\OUT\\SUB\\T.DBF", h), kDosOk);
+  m.WriteAt(h, 0, PatternBytes(1500, 2));
+  m.dos.Close(h);
+  EXPECT_EQ(m.ReadAll("A:\\OUT\\SUB\\T.DBF"), PatternBytes(1500, 2));
+
+  const FatImage after = m.Image();
+  ExpectCopiesEqual(after);
+  const uint32_t out = after.FirstCluster("OUT"), sub = after.FirstCluster("OUT\\SUB");
+  for (const auto& [path, cluster, parent] : {std::tuple{"OUT", out, 0u}, std::tuple{"OUT\\SUB", sub, out}}) {
+    SCOPED_TRACE(path);
+    const std::vector<uint8_t>& bytes = after.Bytes();
+    const uint64_t entry = after.EntryOffset(path);
+    EXPECT_EQ(bytes[entry + 11], kAttrDirectory);
+    EXPECT_EQ(after.FileSize(path), 0u);
+    EXPECT_EQ(after.ChainOf(cluster).size(), 1u);
+    EXPECT_EQ(after.Fat(cluster), after.EndOfChain());
+    const uint64_t at = after.ClusterOffset(cluster);
+    EXPECT_EQ(std::string(bytes.begin() + at, bytes.begin() + at + 11), ".          ");
+    EXPECT_EQ(std::string(bytes.begin() + at + 32, bytes.begin() + at + 43), "..         ");
+    EXPECT_EQ(bytes[at + 11], kAttrDirectory);
+    EXPECT_EQ(bytes[at + 32 + 11], kAttrDirectory);
+    auto word = [&](uint64_t offset) { return static_cast<uint32_t>(bytes[offset] | (bytes[offset + 1] << 8)); };
+    EXPECT_EQ(word(at + 26), cluster);
+    EXPECT_EQ(word(at + 32 + 26), parent);
+  }
+  EXPECT_EQ(m.ReadAll("A:\\A.TXT"), PatternBytes(700, 1));
+}
+
+// What DOS refuses, each leaving the volume byte for byte as it was.
+TEST(FatVolume, MakeDirectoryRefusesAndChangesNothing) {
+  FatImage full(Geometry::WithHighestCluster(20));
+  full.AddFile("BIG", PatternBytes(19 * 512, 3));  // every cluster taken
+  Geometry small = Geometry::Floppy144();
+  small.rootEntries = 16;  // one root sector
+  FatImage crowded(small);
+  for (int i = 0; i < 16; ++i) crowded.AddFile("F" + std::to_string(i), {});
+  FatImage plain(Geometry::Floppy144());
+  plain.AddFile("T.DBF", PatternBytes(100, 4));
+  plain.AddDirectory("DATA");
+  const struct Case {
+    const char* what;
+    const FatImage& image;
+    std::string path;
+    int result;
+  } cases[] = {
+      {"a file of that name", plain, "A:\\T.DBF", kDosFileExists},
+      {"a directory of that name, in another case", plain, "A:\\data", kDosFileExists},
+      {"its parent missing", plain, "A:\\NO\\NEW", kDosPathNotFound},
+      {"a file as its parent", plain, "A:\\T.DBF\\NEW", kDosPathNotFound},
+      {"a name beyond 8.3", plain, "A:\\LONGER NAME", kDosPathNotFound},
+      {"the root", plain, "A:\\", kDosAccessDenied},
+      {"the root directory full", crowded, "A:\\NEW", kDosAccessDenied},
+      {"the disk full", full, "A:\\NEW", kDosAccessDenied},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Mounted m(c.image.Bytes());
+    EXPECT_EQ(m.dos.MakeDirectory(c.path), c.result);
+    EXPECT_TRUE(m.memory->Bytes() == c.image.Bytes());
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dbf/each_record.h"
+#include "dbf/data_file_access.h"
 #include "program/program.h"
 
 namespace vornhelm {
@@ -54,7 +55,7 @@ uint32_t CountPointersPastMemoEnd(Program& p) {
   for (int i = 1; i <= f.fieldCount; ++i) {
     const FieldDescriptor* d = f.fields[static_cast<size_t>(i)];
     if (!d) continue;
-    const uint32_t width = d->Width(p.Option(kOptClipper));
+    const uint32_t width = d->Width(LongCharacterWidths(p));
     if (HoldsMemoPointer(f.layout.dialect, d->Type(), width) && offset + width <= h.recordLength)
       fields.push_back({offset, width});
     offset += width;

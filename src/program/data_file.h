@@ -18,6 +18,9 @@ struct TableNotes {
   bool oddTerminator = false;     // the header ends with 0x0A or 0x00
   bool zeroDate = false;          // the last-update date is all zeros
   bool codePageNames = false;     // field names hold letters of a code page
+  // Character fields keep their width in bytes 16-17, as Clipper writes
+  // fields wider than 255: only so do the widths fill the record.
+  bool longCharWidths = false;
   std::string missingMemoPath;    // the memo file the table names but lacks
 };
 

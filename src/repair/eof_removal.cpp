@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "access/working_file.h"
 #include "dbf/window_write_back.h"
@@ -59,13 +60,15 @@ void WriteChanges(WorkingFile& file, uint64_t offset, std::span<const uint8_t> b
   }
 }
 
+uint32_t RecordsPerChunk(uint32_t length) { return std::max<uint32_t>(1, kScanChunk / length); }
+
 // Walks the range in large chunks of whole records through the working
 // file, reading each record start once, and counts the marks replaced.
 // `writeFailed` tells whether a write did not go through.
 uint32_t Scan(Program& p, const Range& range, bool& writeFailed) {
   const uint32_t length = p.file.workingHeader.recordLength;
   WorkingFile file(p);
-  const uint32_t perChunk = std::max<uint32_t>(1, kScanChunk / length);
+  const uint32_t perChunk = RecordsPerChunk(length);
   std::vector<uint8_t> chunk(size_t{perChunk} * length);
   std::vector<uint32_t> changed;
   uint32_t count = 0;
@@ -87,16 +90,53 @@ uint32_t Scan(Program& p, const Range& range, bool& writeFailed) {
   return count;
 }
 
-}  // namespace
-
-std::string EofCountText(uint32_t count) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%ld EOF's eliminated from file.", static_cast<long>(count));
-  return text;
+// The scan over the starts of `records` alone (from 0, ascending): each
+// group of them that falls in one piece of the full scan (a chunk, then a
+// window's length) is read and written as that scan would write it, so that
+// the file and the journal of its writes come out the same.
+uint32_t ScanAt(Program& p, const Range& range, std::span<const uint32_t> records, bool& writeFailed) {
+  const DbfHeader& h = p.file.workingHeader;
+  const uint64_t chunkBytes = uint64_t{RecordsPerChunk(h.recordLength)} * h.recordLength;
+  auto start = [&](size_t i) { return h.headerLength + uint64_t{records[i]} * h.recordLength; };
+  WorkingFile file(p);
+  std::vector<uint8_t> bytes;
+  std::vector<uint32_t> changed;
+  uint32_t count = 0;
+  for (size_t i = 0; i < records.size();) {
+    const uint64_t at = start(i);
+    if (at < range.first) {
+      ++i;
+      continue;
+    }
+    if (at > range.last) break;
+    const uint64_t chunk = range.first + (at - range.first) / chunkBytes * chunkBytes;
+    const uint64_t piece = (at - chunk) / kDataBufferSize;
+    size_t j = i;
+    while (j + 1 < records.size() && start(j + 1) <= range.last && start(j + 1) - chunk < chunkBytes &&
+           (start(j + 1) - chunk) / kDataBufferSize == piece)
+      ++j;
+    bytes.resize(start(j) - at + 1);
+    const IoResult got = file.Read(static_cast<uint32_t>(at), bytes);
+    if (!got.ok() || got.count < bytes.size()) break;
+    changed.clear();
+    for (size_t k = i; k <= j; ++k) {
+      const uint32_t offset = static_cast<uint32_t>(start(k) - at);
+      if (bytes[offset] != kEofMark) continue;
+      bytes[offset] = ' ';
+      changed.push_back(offset);
+    }
+    count += static_cast<uint32_t>(changed.size());
+    if (!changed.empty()) {
+      const auto span = std::span<const uint8_t>(bytes).subspan(changed.front(), changed.back() - changed.front() + 1);
+      if (!file.Write(static_cast<uint32_t>(at + changed.front()), span).ok()) writeFailed = true;
+    }
+    i = j + 1;
+  }
+  return count;
 }
 
-
-Outcome RemoveEofMarks(Program& p, const EofRemovalChoice& choice, uint32_t& count) {
+template <typename ScanFn>
+Outcome RemoveMarks(Program& p, const EofRemovalChoice& choice, uint32_t& count, ScanFn scan) {
   count = 0;
   if (!p.State(HeaderValid) || p.file.workingHeader.recordLength == 0)
     return Outcome::Failed(1, "", msg::kHeaderInvalid);
@@ -106,7 +146,7 @@ Outcome RemoveEofMarks(Program& p, const EofRemovalChoice& choice, uint32_t& cou
   if (!range.empty) {
     // Changes waiting in the window reach the file first (asking, as any move does).
     WriteBackWindow(p, false);
-    count = Scan(p, range, writeFailed);
+    count = scan(range, writeFailed);
   }
   p.ClearState(ViewerFrozen);
   // The window shows the file as it now is.
@@ -114,6 +154,24 @@ Outcome RemoveEofMarks(Program& p, const EofRemovalChoice& choice, uint32_t& cou
     p.view.bufferEnd = p.view.bufferStart;
   if (writeFailed) return Outcome::Failed(3, EofCountText(count), msg::kWriteFailed);
   return Outcome::Done(EofCountText(count));
+}
+
+}  // namespace
+
+std::string EofCountText(uint32_t count) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%ld EOF's eliminated from file.", static_cast<long>(count));
+  return text;
+}
+
+Outcome RemoveEofMarks(Program& p, const EofRemovalChoice& choice, uint32_t& count) {
+  return RemoveMarks(p, choice, count, [&p](const Range& range, bool& writeFailed) { return Scan(p, range, writeFailed); });
+}
+
+Outcome RemoveEofMarksAt(Program& p, std::span<const uint32_t> records, uint32_t& count) {
+  return RemoveMarks(p, {EofRange::kCounted, 1}, count, [&](const Range& range, bool& writeFailed) {
+    return ScanAt(p, range, records, writeFailed);
+  });
 }
 
 }  // namespace vornhelm

@@ -2,6 +2,7 @@
 // End-of-file mark removal: every 0x1A standing where a record begins
 // becomes a space, so that readers see the records behind it again.
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "program/outcome.h"
@@ -29,6 +30,12 @@ struct EofRemovalChoice {
 // replaced; the outcome's text reports it. A failed write is reported after
 // the scan has gone on.
 Outcome RemoveEofMarks(Program& p, const EofRemovalChoice& choice, uint32_t& count);
+
+// RemoveEofMarks over the counted records where a record pass has already
+// found which records begin with a mark: `records` (from 0, ascending) are
+// the only starts looked at, each mark is read again before it is replaced,
+// and the writes are those of the full scan.
+Outcome RemoveEofMarksAt(Program& p, std::span<const uint32_t> records, uint32_t& count);
 
 // "N EOF's eliminated from file."
 std::string EofCountText(uint32_t count);

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "dbf/data_file_access.h"
 #include "diagnosis/diagnosis.h"
 #include "dos/faulty_dos.h"
+#include "dos/journaling_dos.h"
 #include "screens/eof_removal_dialog.h"
 #include "screens/recommended_repair.h"
 #include "testing/table_builder.h"
@@ -128,6 +130,70 @@ TEST(EofRemoval, AShortWriteIsReportedAndTheScanGoesOn) {
   for (uint32_t r = 0; r < count; ++r) {
     const size_t at = header + size_t{r} * 7;
     EXPECT_EQ(after[at], at < header + 100 || at >= header + kDataBufferSize ? ' ' : kEofMark) << r;
+  }
+}
+
+// Every write as the journal sees it: where, and the bytes.
+struct WriteLog : WriteObserver {
+  std::vector<std::pair<uint64_t, std::vector<uint8_t>>> writes;
+  int BeforeWrite(const WriteRecord& r) override {
+    writes.emplace_back(r.offset, std::vector<uint8_t>(r.after.begin(), r.after.end()));
+    return kDosOk;
+  }
+};
+
+struct Removal {
+  std::vector<uint8_t> after;
+  WriteLog log;
+  std::string text;
+};
+
+// The removal over the counted records of `table`, run with the starts of
+// `listed` (from 0) as the only ones looked at, or over every start when null.
+Removal RemoveJournaled(const std::vector<uint8_t>& table, const std::vector<uint32_t>* listed) {
+  Removal r;
+  TestProgram t;
+  t.Put("T.DBF", table);
+  JournalingDos journaled(t.dos, r.log);
+  Program p(journaled, t.ui);
+  p.shell.workingDirectory = "C:\\";
+  p.shell.inputFileName = "T.DBF";
+  p.memo.buffer.assign(kMemoBufferSize, 0);
+  p.view.dataBuffer.assign(kDataBufferSize, 0);
+  EXPECT_EQ(OpenDataFile(p), 0);
+  uint32_t count = 0;
+  r.text = (listed ? RemoveEofMarksAt(p, *listed, count) : RemoveEofMarks(p, {EofRange::kCounted, 1}, count)).text;
+  p.ClearState(BufferDirty | HeaderDirty);
+  CloseDataFile(p);
+  r.after = t.FileBytes("T.DBF");
+  return r;
+}
+
+TEST(EofRemoval, FromListedRecordsWritesWhatTheWholeScanWrites) {
+  // Seven-byte records: 4096 of them fill a window exactly, 74898 a chunk.
+  const uint32_t perWindow = kDataBufferSize / 7, perChunk = (512u << 10) / 7, count = perChunk + 3000;
+  struct Case {
+    const char* what;
+    std::vector<uint32_t> marks;   // records (from 0) whose flag is 0x1A
+    std::vector<uint32_t> listed;  // the starts handed in
+  } cases[] = {
+      {"one stray mark", {perChunk / 2}, {perChunk / 2}},
+      {"neighbours share a write; window and chunk edges part them",
+       {0, 1, 2, perWindow - 1, perWindow, perChunk - 1, perChunk, count - 1},
+       {0, 1, 2, perWindow - 1, perWindow, perChunk - 1, perChunk, count - 1}},
+      {"a listed start that no longer holds a mark is left", {5, 9}, {5, 7, 9}},
+      {"starts past the count are not looked at", {3}, {3, count, count + 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> table = Table(count, 7);
+    for (const uint32_t r : c.marks) table[32 + 32 + 1 + size_t{r} * 7] = kEofMark;
+    const Removal whole = RemoveJournaled(table, nullptr);
+    const Removal listed = RemoveJournaled(table, &c.listed);
+    EXPECT_EQ(listed.text, EofCountText(static_cast<uint32_t>(c.marks.size())));
+    EXPECT_EQ(listed.text, whole.text);
+    EXPECT_EQ(listed.after, whole.after);
+    EXPECT_EQ(listed.log.writes, whole.log.writes);
   }
 }
 

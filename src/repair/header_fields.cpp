@@ -6,7 +6,7 @@
 namespace vornhelm {
 
 void StoreFieldWidth(const Program& p, FieldDescriptor& d, uint32_t width) {
-  if (p.Option(kOptClipper) && d.Type() == 'C') PutLe16(&d.bytes[16], static_cast<uint16_t>(width));
+  if (LongCharacterWidths(p) && d.Type() == 'C') PutLe16(&d.bytes[16], static_cast<uint16_t>(width));
   else d.SetWidth(static_cast<uint8_t>(width));
 }
 

@@ -11,6 +11,7 @@
 #include "program/program.h"
 #include "repair/header_layout.h"
 #include "repair/header_versions.h"
+#include "screens/header_before.h"
 #include "screens/version_list.h"
 #include "ui/boxes.h"
 #include "ui/kit.h"
@@ -349,7 +350,9 @@ int BuildHeader(Program& p) {
   const bool frozen = p.State(ViewerFrozen);
   p.ClearState(ViewerFrozen);
   const int saved = p.ui.ScreenKit() ? p.ui.ScreenKit()->CurrentWindow() : -1;
+  const HeaderBefore before(p);
   auto leave = [&](int result) {
+    if (result != kBuildFinished) before.Restore(p);
     p.ClearState(kBuildClears);
     if (frozen) p.SetState(ViewerFrozen);
     if (p.ui.ScreenKit()) p.ui.ScreenKit()->SelectWindow(saved);

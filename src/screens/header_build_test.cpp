@@ -21,8 +21,9 @@ struct Built {
 std::vector<Built> Fields(const Program& p) {
   std::vector<Built> fields;
   for (int i = 1; i <= p.file.fieldCount; ++i) {
-    const FieldDescriptor& d = *p.file.fields[static_cast<size_t>(i)];
-    fields.push_back({d.Name(), d.Type(), d.WidthByte(), d.Decimals()});
+    const FieldDescriptor* d = p.file.fields[static_cast<size_t>(i)];
+    if (d) fields.push_back({d->Name(), d->Type(), d->WidthByte(), d->Decimals()});
+    else fields.push_back({"(none)", 0, 0, 0});  // a wrecked header counts more than it holds
   }
   return fields;
 }
@@ -78,8 +79,8 @@ TEST_F(Construction, TheGuidanceShowsOnceAndTheRecordFormFollowsTheStart) {
   EXPECT_NE(f.ScreenAt(1).find("The beginning of the file is displayed above."), std::string::npos);
   EXPECT_EQ(f.ScreenAt(2).find("The beginning of the file is displayed above."), std::string::npos);
   EXPECT_NE(f.ScreenAt(4).find("FIELD1"), std::string::npos) << f.ScreenAt(4);
-  EXPECT_EQ(f.p().file.workingHeader.recordLength, 1);
-  EXPECT_FALSE(f.p().State(HeaderValid));
+  EXPECT_EQ(f.p().file.workingHeader.recordLength, kLayoutRecordLength);  // the table's own again
+  EXPECT_TRUE(f.p().State(HeaderValid));
   EXPECT_FALSE(f.p().State(HeaderBuildMode));
   EXPECT_EQ(f.kit().HelpDepth(), 0u);
 }
@@ -142,6 +143,83 @@ TEST_F(Construction, EscapedVersionListAbandons) {
   EXPECT_EQ(BuildHeader(f.p()), kBuildAbandoned);
   EXPECT_EQ(f.p().file.workingHeader, before);
   EXPECT_FALSE(f.p().State(HeaderBuildMode));
+}
+
+// Whichever way the construction is given up, the table's header is what it
+// was before: the version, the fields, the validity and nothing pending.
+TEST_F(Construction, AbandonedGivesBackTheHeaderAsItWas) {
+  std::vector<uint8_t> wrecked = LayoutTable(3);
+  WreckHeader(wrecked);
+  const std::vector<int> oneFieldThenAbandon = {kKeyDown, kKeyDown, kKeyDown, kKeyDown, kKeyDown, kKeyEnter,  // FoxPro memo
+                                                kKeyEnter, 'd', kKeyEnter, kKeyEnter,  // a date field
+                                                kKeyEscape, 'Y'};
+  const struct Case {
+    const char* what;
+    std::vector<uint8_t> table;
+    std::vector<int> keys;
+  } cases[] = {
+      {"a sound header, a field defined, then abandoned", LayoutTable(3), oneFieldThenAbandon},
+      {"a wrecked header, a field defined, then abandoned", wrecked, oneFieldThenAbandon},
+      {"abandoned before the first field", LayoutTable(3), {kKeyEnter, kKeyEscape, 'Y'}},
+  };
+  constexpr uint32_t kHeaderState = HeaderValid | HeaderDirty | RecordBuffersReady;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ShellFixture g;
+    g.Put("T.DBF", c.table);
+    g.Start();
+    g.p().shell.inputFileName = "T.DBF";
+    g.Command(12);
+    const Program& p = g.p();
+    const DbfHeader header = p.file.workingHeader;
+    const std::vector<Built> fields = Fields(p);
+    const int kind = p.file.fileKind;
+    const uint32_t damage = p.DamageFlags, state = p.StateFlags & kHeaderState;
+    const size_t recordBuffer = p.file.recordBuffer.size();
+    for (int key : c.keys) g.term.Key(key);
+    EXPECT_EQ(BuildHeader(g.p()), kBuildAbandoned);
+    EXPECT_EQ(g.term.Remaining(), 0u);
+    EXPECT_EQ(p.file.workingHeader, header);
+    EXPECT_EQ(Fields(p), fields);
+    EXPECT_EQ(p.file.fileKind, kind);
+    EXPECT_EQ(p.DamageFlags, damage);
+    EXPECT_EQ(p.StateFlags & kHeaderState, state);
+    EXPECT_EQ(p.file.recordBuffer.size(), recordBuffer);
+  }
+}
+
+// At the program's own screen: header repair chosen, the construction
+// abandoned; the panel shows the output copy's header as it is on the disk,
+// and leaving asks nothing about a header.
+TEST(ConstructionAbandoned, LeavesNothingForThePanelOrTheCloseToWrite) {
+  ShellFixture f;
+  std::vector<uint8_t> wrecked = LayoutTable(3);
+  WreckHeader(wrecked);
+  f.Put("T.DBF", wrecked);
+  f.p().OptionFlags |= kOptNoDiskCheck;
+  size_t events = 0;
+  auto keys = [&](std::initializer_list<int> list) {
+    for (int key : list) f.term.Key(key);
+    events += list.size();
+  };
+  keys({kKeyEnter, 's', kKeyEnter, kKeyEscape});  // T.DBF opened, the pull-down closed
+  keys({AltKey('R'), 'h', 'O', 'U', 'T', '.', 'D', 'B', 'F', kKeyEnter});  // header repair, the output copy
+  keys({'n', kKeyEnter});                           // no donor; the version
+  keys({kKeyEnter, 'd', kKeyEnter, kKeyEnter});     // a date field
+  keys({kKeyEscape, 'y'});                          // abandoned
+  const size_t abandoned = events;                  // the next key is read with the panel back
+  keys({AltKey('F'), 'x', 'y'});                    // Exit, and yes, leave
+  EXPECT_EQ(f.RunAll(), 0);
+  EXPECT_EQ(f.term.Remaining(), 0u);
+  const std::string panel = f.ScreenAt(abandoned);
+  EXPECT_NE(panel.find("Header length"), std::string::npos) << panel;
+  EXPECT_NE(panel.find("OUT.DBF"), std::string::npos) << panel;
+  EXPECT_EQ(panel.find("not yet written"), std::string::npos) << panel;
+  EXPECT_EQ(f.EventsShowing("not yet written"), 0);
+  EXPECT_EQ(f.EventsShowing("Write the changes"), 0);
+  EXPECT_EQ(f.EventsShowing("Write it to the file anyway"), 0);
+  EXPECT_EQ(f.Bytes("OUT.DBF"), wrecked);
+  EXPECT_EQ(f.Bytes("T.DBF"), wrecked);
 }
 
 TEST_F(Construction, DecimalsAreAskedAgainUntilTheyFit) {

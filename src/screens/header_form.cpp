@@ -85,12 +85,12 @@ void AddRow(Program& p, Form& form, int row) {
   const FieldDescriptor* d = p.file.fields[static_cast<size_t>(row)];
   const FieldDescriptor empty;
   if (!d) d = &empty;
-  const bool clipperChar = p.Option(kOptClipper) && d->Type() == 'C';
+  const bool clipperChar = LongCharacterWidths(p) && d->Type() == 'C';
   const int at = kTableFirstRow + row;
   // The deletion flag's row is shown only: it is no field of the file.
   const FieldKind kind = row == 0 ? FieldKind::kDisplay : FieldKind::kText;
   const std::string values[4] = {d->Name(), d->Type() ? std::string(1, static_cast<char>(d->Type())) : " ",
-                                 Number(d->Width(p.Option(kOptClipper))), Number(clipperChar ? 0 : d->Decimals())};
+                                 Number(d->Width(LongCharacterWidths(p))), Number(clipperChar ? 0 : d->Decimals())};
   const char* exits[4] = {"chgname", "chgfld", "chgwdth", "chgdec"};
   for (int c = 0; c < 4; ++c) {
     form.fields.push_back(MakeCell(RowCell(row, c), at, kRowCells[c].column, kRowCells[c].width, kind, values[c], exits[c]));

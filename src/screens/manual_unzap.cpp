@@ -189,7 +189,8 @@ class ManualUnzapRun {
     }
     if (slide) {
       p_.ui.StatusLine("arrow keys to slide, CR to end");
-      for (int key = p_.ui.ReadKey(); key != kKeyEnter && key != kKeyEscape; key = p_.ui.ReadKey()) {
+      // F1 shows help and the slide goes on.
+      for (int key = p_.ui.WaitEvent(); key != kKeyEnter && key != kKeyEscape; key = p_.ui.WaitEvent()) {
         if (key == kKeyLeft && offset > 0) --offset;
         if (key == kKeyRight && offset + 1 < cs) ++offset;
         Show(0, &r_.cluster[offset], cs - offset);

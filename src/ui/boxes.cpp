@@ -15,6 +15,25 @@ bool InsideWindow(const Window& w, const Event& e) {
          e.column < w.column + w.width;
 }
 
+// F1 explains the question in front of the user, a Yes/No question or a
+// prompt, not the operation around it; an unbound question keeps the
+// operation's help.
+class QuestionHelp {
+ public:
+  QuestionHelp(Kit& kit, std::string_view question) : kit_(kit), context_(kit.HelpOfQuestion(question)) {
+    if (context_) kit_.PushHelp(context_);
+  }
+  ~QuestionHelp() {
+    if (context_) kit_.PopHelp();
+  }
+  QuestionHelp(const QuestionHelp&) = delete;
+  QuestionHelp& operator=(const QuestionHelp&) = delete;
+
+ private:
+  Kit& kit_;
+  int context_;
+};
+
 }  // namespace
 
 int ConfirmBox(Kit& kit, std::string_view question, int row, int column, int defaultChoice) {
@@ -28,18 +47,7 @@ int ConfirmBox(Kit& kit, std::string_view question, int row, int column, int def
   const int saved = kit.CurrentWindow();
   const int win = kit.OpenWindow({row, column, height, width, "", true, kRoleNormal});
   if (win < 0) return kAnswerFailed;
-  // F1 explains the question in front of the user, not the operation
-  // around it; an unbound question keeps the operation's help.
-  struct QuestionHelp {
-    Kit& kit;
-    int context;
-    QuestionHelp(Kit& k, int c) : kit(k), context(c) {
-      if (context) kit.PushHelp(context);
-    }
-    ~QuestionHelp() {
-      if (context) kit.PopHelp();
-    }
-  } help{kit, kit.HelpOfQuestion(question)};
+  const QuestionHelp help(kit, question);
   const Window w = *kit.GetWindow(win);
   for (size_t i = 0; i < lines.size(); ++i)
     kit.WriteIn(win, static_cast<int>(i), (w.InnerWidth() - static_cast<int>(lines[i].size())) / 2,
@@ -107,6 +115,7 @@ int PromptInput(Kit& kit, const PromptSpec& spec, std::string& text) {
   const int saved = kit.CurrentWindow();
   const int win = kit.OpenWindow({spec.row, spec.column, 4, width, "", true, kRoleNormal});
   if (win < 0) return kPromptCancelled;
+  const QuestionHelp help(kit, spec.prompt);
   const Window w = *kit.GetWindow(win);
   kit.WriteIn(win, 0, 1, spec.prompt, kRoleNormal);
   const int fieldRow = w.InnerRow() + 1, fieldColumn = w.InnerColumn() + 1;
