@@ -45,10 +45,11 @@ std::vector<uint8_t> OnFloppy(const std::vector<uint8_t>& table) {
 }
 
 // After an unzap the menu waits on its bar: the panel shows the records
-// brought back, with no pull-down over it.
+// brought back and the unzap as the last repair, with no pull-down over it.
 void ExpectPanelWhole(const ShellFixture& f, int records) {
   const std::string screen = f.Screen();
   EXPECT_NE(screen.find("Record count        " + std::to_string(records)), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Last repair         Unzap"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("Automatic unzap"), std::string::npos) << screen;
 }
 

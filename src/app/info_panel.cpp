@@ -46,6 +46,7 @@ std::string LastRepairText(uint16_t repairCode) {
     case kRepairExternal: return "Ext. repair";
     case kRepairUncrossLink: return "Un-cross link";
     case kRepairMemo: return "Memo repair";
+    case kLastRepairUnzap: return "Unzap";
     default: return "None";
   }
 }

@@ -35,6 +35,8 @@ enum InfoField : int {
 
 // The texts of the panel, from the state words.
 std::string FileTypeText(const Program& p);
+// An unzap has no repair code of its own; the panel names it all the same.
+inline constexpr uint16_t kLastRepairUnzap = 0x8000;
 std::string LastRepairText(uint16_t repairCode);
 std::string CharacterSetText(uint32_t optionFlags);
 

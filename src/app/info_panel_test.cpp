@@ -36,7 +36,7 @@ TEST(InfoPanel, CharacterSetText) {
 TEST(InfoPanel, LastRepairText) {
   const std::pair<uint16_t, std::string> cases[] = {
       {19, "EOF removal"}, {21, "Record repair"}, {22, "Header repair"}, {32, "Ext. repair"},
-      {33, "Un-cross link"}, {34, "Memo repair"}, {35, "Count reset"}, {0, "None"}, {1, "None"}, {2, "None"}};
+      {33, "Un-cross link"}, {34, "Memo repair"}, {35, "Count reset"}, {kLastRepairUnzap, "Unzap"}, {0, "None"}, {1, "None"}, {2, "None"}};
   for (const auto& [code, text] : cases) EXPECT_EQ(LastRepairText(code), text) << code;
 }
 

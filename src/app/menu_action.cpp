@@ -75,9 +75,11 @@ bool WorksWithoutFile(int code) {
   }
 }
 
-// The repair a command makes (a RepairCode), 0 for other commands.
+// The repair a command makes (a RepairCode, or kLastRepairUnzap), 0 for
+// other commands.
 uint16_t RepairOfCommand(int code) {
   switch (code) {
+    case kAutoUnzap: case kManualUnzap: return kLastRepairUnzap;
     case kEofRemoval: return kRepairEofRemoval;
     case kRecordRepair: return kRepairRecords;
     case kHeaderRepair: return kRepairHeader;
@@ -176,7 +178,7 @@ int Interactive::MenuAction(MenuCall& call) {
   NoteRepair(before, code == kRunRecommended ? recommended : RepairOfCommand(code));
   // The panel shows the repair just made (Diagnose notes its own).
   const bool changedTheTable =
-      RepairOfCommand(code) != 0 || code == kRunRecommended || code == kAutoUnzap || code == kManualUnzap;
+      RepairOfCommand(code) != 0 || code == kRunRecommended;
   if (changedTheTable && panel_.Shown()) RefreshPanel();
   // A table chosen, diagnosed or repaired: the panel that tells about it
   // shows whole, without the pull-down over it.

@@ -179,10 +179,10 @@ TEST_F(RecordTests, FirstBadBytePosition) {
 TEST_F(RecordTests, SliceTestsOnlyItsRange) {
   Use(Numeric82().Field("C", 'C', 2), kOptAsterisk);
   // Bad bytes outside positions 3..9 are not looked at.
-  EXPECT_EQ(Slice("x?  12.50\x01a", 2, 9), 0);
-  EXPECT_EQ(Slice("x?  12x50\x01a", 2, 9), 1);
-  EXPECT_EQ(Slice("x?    *  \x01a", 2, 9), 0);  // "*" passes at the decimal point only
-  EXPECT_EQ(Slice("x?  *  . \x01a", 2, 9), 1);
+  EXPECT_EQ(Slice("x?  12.50\x01" "a", 2, 9), 0);
+  EXPECT_EQ(Slice("x?  12x50\x01" "a", 2, 9), 1);
+  EXPECT_EQ(Slice("x?    *  \x01" "a", 2, 9), 0);  // "*" passes at the decimal point only
+  EXPECT_EQ(Slice("x?  *  . \x01" "a", 2, 9), 1);
   EXPECT_EQ(Slice("x   12.50  ", 0, 3), 1);  // the deletion flag is in range
   EXPECT_TRUE(t.p.Damage(BadDeleteFlag));
 }
