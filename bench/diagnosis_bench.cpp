@@ -35,8 +35,10 @@
 #include "program/memo_access.h"
 #include "testing/fake_ui.h"
 #include "program/view_state.h"
-#include "repair/auto_align.h"
-#include "repair/continue_check.h"
+#include "screens/auto_align.h"
+#include "screens/continue_check.h"
+#include "screens/recommended_repair.h"
+#include "testing/test_shell.h"
 #include "ui/kit.h"
 #include "ui/terminal.h"
 #include "viewer/view_window.h"
@@ -158,6 +160,7 @@ struct Opened {
   DriveTable dos;
   std::string console;
   FakeUi ui;
+  TestShell shell;
   Program p;
 };
 
@@ -166,7 +169,7 @@ struct Opened {
 std::vector<std::string> Diagnose(const fs::path& table) {
   Opened o(table);
   o.ui.keys = {kKeyEscape};
-  RunDiagnosis(o.p);
+  RunDiagnosis(o.p, o.shell);
   return o.ui.lastWindow;
 }
 
@@ -185,12 +188,12 @@ bool ContinueToEnd(const fs::path& table, long& shows) {
   Opened o(table);
   CountingTerminal terminal;
   Kit kit(terminal);
-  o.p.kit = &kit;
+  o.ui.kit = &kit;
   o.p.SetState(RecordMode | ViewerShown);
   ViewGoTo(o.p, o.p.file.workingHeader.headerLength + 1u);
   ContinueCheck(o.p);
   shows = terminal.shows;
-  o.p.kit = nullptr;
+  o.ui.kit = nullptr;
   const uint32_t last = o.p.file.workingHeader.headerLength + 1u +
                         (o.p.file.workingHeader.recordCount - 1) * o.p.file.workingHeader.recordLength;
   return o.ui.Dialogs() == std::vector<std::string>{"box: Reached end of file, no further damage detected."} &&
@@ -219,13 +222,13 @@ bool AlignSearchToLimit(const fs::path& folder, long& shows) {
   Opened o(folder / "ALIGN.DBF");
   CountingTerminal terminal;
   Kit kit(terminal);
-  o.p.kit = &kit;
+  o.ui.kit = &kit;
   o.ui.keys = {kKeyEscape};
   o.p.SetState(RecordMode | ViewerShown);
   ViewGoTo(o.p, 65 + 41 + 1);
   const int result = AutoAlign(o.p);
   shows = terminal.shows;
-  o.p.kit = nullptr;
+  o.ui.kit = nullptr;
   return result == -1 && o.p.view.position == 65 + 41 + 1 + kAlignSearchPositions;
 }
 
