@@ -1,6 +1,6 @@
 // Tables as today's writers write them, with text in three code pages:
 // python3-dbf (dBASE III, Clipper, FoxPro, Visual FoxPro), perl XBase
-// (dBASE III and FoxPro, with memos), shapelib and GDAL. Each must check
+// (dBASE III, FoxPro and dBASE IV, with memos), shapelib and GDAL. Each must check
 // sound, and every reader must read back the words it was given.
 #include <gtest/gtest.h>
 
@@ -47,7 +47,8 @@ for my $i (0 .. $#words) {
 $t->close;
 '''
 for cp, words in WORDS.items():
-    for version, kind in ((0x83, "db3"), (0xF5, "fox")):
+    # Version 4 is written as 0x84: dBASE IV's layout with the memo bit.
+    for version, kind in ((0x83, "db3"), (0xF5, "fox"), (4, "db4")):
         name = "pl_%s_%s.dbf" % (kind, cp)
         subprocess.run([b"perl", b"-e", PERL.encode(), name.encode(), str(version).encode()] +
                        [w.encode(cp) for w in words], check=True)

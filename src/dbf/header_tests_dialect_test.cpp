@@ -97,6 +97,10 @@ TEST(DialectHeaderTests, JudgeEachTableByItsOwnLayout) {
       // 0x04 with 32-byte descriptors is the dBASE IV layout some readers write.
       {"0x04 with 32-byte descriptors",
        [] { return TableBuilder().Version(0x04).Field("NAME", 'C', 3).Row({"abc"}).Build(); }, 0, four, 1},
+      // perl XBase writes that layout with the memo bit.
+      {"0x84 with 32-byte descriptors",
+       [] { return TableBuilder().Version(0x84).Field("NAME", 'C', 3).Field("NOTE", 'M', 10).Row({"abc", ""}).Build(); },
+       0, four, 2},
       {"dBASE IV SQL table", [] { return TableBuilder().Version(0x43).Field("A", 'C', 3).Row({"abc"}).Build(); },
        0, four, 1},
       {"dBASE IV SQL memo field", [] { return TableBuilder().Version(0x43).Field("A", 'M', 10).Build(); },

@@ -55,7 +55,9 @@ TableLayout LayoutOf(std::span<const uint8_t> head) {
     layout.descriptorStart = kDbase7HeaderSize;
     layout.descriptorSize = kDbase7DescriptorSize;
     layout.scanned = true;
-  } else if (IsDbase4FamilyVersion(version) || version == 0x04) {
+  } else if (IsDbase4FamilyVersion(version) || version == 0x04 || version == 0x84) {
+    // 0x04 without dBASE 7's descriptors is dBASE IV's, as python3-dbf and
+    // LibreOffice read it; perl XBase writes it with the memo bit, 0x84.
     layout.dialect = TableDialect::kDbase4Family;
     layout.scanned = true;
   }
