@@ -6,21 +6,16 @@
 
 #include "dos/fat_volume.h"
 #include "dos/host_drive.h"
+#include "fat/little_endian.h"
 
 namespace vornhelm {
 
 namespace {
 
-uint32_t Le16(const uint8_t* b) { return b[0] | (b[1] << 8); }
-uint32_t Le32(const uint8_t* b) { return Le16(b) | (Le16(b + 2) << 16); }
-void Put16(uint8_t* b, uint32_t v) {
-  b[0] = static_cast<uint8_t>(v);
-  b[1] = static_cast<uint8_t>(v >> 8);
-}
-void Put32(uint8_t* b, uint32_t v) {
-  Put16(b, v);
-  Put16(b + 2, v >> 16);
-}
+using fat::Le16;
+using fat::Le32;
+using fat::Put16;
+using fat::Put32;
 
 class FatFile : public DriveFile {
  public:

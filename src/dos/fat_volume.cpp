@@ -8,6 +8,7 @@
 #include "dos/host_drive.h"
 #include "fat/dir_entry.h"
 #include "fat/fat_entry.h"
+#include "fat/little_endian.h"
 #include "fat/short_name.h"
 
 namespace vornhelm {
@@ -16,8 +17,8 @@ namespace {
 
 constexpr uint8_t kLongNameAttributes = 0x0F;
 
-uint32_t Le16(const uint8_t* b) { return b[0] | (b[1] << 8); }
-uint32_t Le32(const uint8_t* b) { return Le16(b) | (Le16(b + 2) << 16); }
+using fat::Le16;
+using fat::Le32;
 
 bool IsLongName(const FatVolume::Entry& e) { return (e[11] & 0x3F) == kLongNameAttributes; }
 

@@ -2,19 +2,14 @@
 
 #include <algorithm>
 
+#include "fat/little_endian.h"
+
 namespace vornhelm {
 
 namespace {
 
-void Put16(uint8_t* at, uint32_t value) {
-  at[0] = static_cast<uint8_t>(value);
-  at[1] = static_cast<uint8_t>(value >> 8);
-}
-
-void Put32(uint8_t* at, uint32_t value) {
-  Put16(at, value);
-  Put16(at + 2, value >> 16);
-}
+using fat::Put16;
+using fat::Put32;
 
 std::array<uint8_t, 11> DotName(int dots) {
   std::array<uint8_t, 11> name;
