@@ -214,7 +214,9 @@ StepResult ApplySafeRepair(StepContext& context, const StepTable& table, const T
   // diagnosed; the count reset and EOF removal then start from `seen`.
   const bool unchanged = p.State(HeaderValid) && p.file.workingHeader.recordCount == seen.recordCount &&
                          p.file.fileSize == seen.fileSize;
-  const bool fromSeen = unchanged && (code == kRepairRecordCount || ((code == kRepairEofRemoval || code == kRepairRecords) && FindingsCover(seen.findings, p.file.workingHeader.recordCount)));
+  const bool listed = (code == kRepairEofRemoval || code == kRepairRecords) &&
+                      FindingsCover(seen.findings, p.file.workingHeader.recordCount);
+  const bool fromSeen = unchanged && (code == kRepairRecordCount || listed);
   TableDiagnosis d;
   if (!fromSeen) DiagnoseOpenTable(p, ui, context.buffers, d);
   // The step's writes go through together, after one flush of the undo

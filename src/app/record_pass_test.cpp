@@ -27,6 +27,16 @@ struct PassResult {
   std::string console;
 };
 
+// Opens T.DBF through `dos` and loads its header as check mode does.
+void OpenForCheckMode(Program& p, Dos& dos, size_t size) {
+  p.shell.inputFileName = "T.DBF";
+  p.memo.buffer.assign(2048, 0);
+  EXPECT_EQ(dos.Open("T.DBF", OpenMode::kRead, p.file.inputHandle), kDosOk);
+  p.file.workHandle = p.file.inputHandle;
+  p.file.fileSize = static_cast<uint32_t>(size);
+  EXPECT_EQ(LoadHeader(p, LoadMode::kCheck), 0);
+}
+
 // Loads the header of T.DBF as check mode does and runs the record pass
 // over `dos` with chunks of `chunkSize` bytes. `failReadsAfter` > 0 fails
 // every read after that many reads of the data area.
@@ -36,12 +46,7 @@ PassResult RunPass(const std::vector<uint8_t>& table, size_t chunkSize, int fail
   FaultyDos faulty(t.dos);
   Program p(faulty, t.ui);
   p.shell = t.p.shell;
-  p.shell.inputFileName = "T.DBF";
-  p.memo.buffer.assign(2048, 0);
-  EXPECT_EQ(faulty.Open("T.DBF", OpenMode::kRead, p.file.inputHandle), kDosOk);
-  p.file.workHandle = p.file.inputHandle;
-  p.file.fileSize = static_cast<uint32_t>(table.size());
-  EXPECT_EQ(LoadHeader(p, LoadMode::kCheck), 0);
+  OpenForCheckMode(p, faulty, table.size());
   if (failReadsAfter > 0)
     faulty.FailNth(FaultyDos::Call::kRead, faulty.Calls(FaultyDos::Call::kRead) + failReadsAfter + 1,
                    kDosReadFault, true);
@@ -103,12 +108,7 @@ HostPassResult RunHostPass(const std::vector<uint8_t>& table, size_t chunkSize, 
   CuttingDos dos(host, (dir / "T.DBF").string(), cutAt, cutTo);
   FakeUi ui;
   Program p(dos, ui);
-  p.shell.inputFileName = "T.DBF";
-  p.memo.buffer.assign(2048, 0);
-  EXPECT_EQ(dos.Open("T.DBF", OpenMode::kRead, p.file.inputHandle), kDosOk);
-  p.file.workHandle = p.file.inputHandle;
-  p.file.fileSize = static_cast<uint32_t>(table.size());
-  EXPECT_EQ(LoadHeader(p, LoadMode::kCheck), 0);
+  OpenForCheckMode(p, dos, table.size());
   RecordPassBuffers buffers(chunkSize, window);
   result.console.clear();
   result.damage = CheckModeRecordPass(p, buffers);

@@ -38,12 +38,15 @@ class Repair : public ::testing::Test {
   void AcceptTheRest() { Keys({kKeyEnter, 'Y', 'Y', kKeyEnter}); }
   // Header repair into OUT.DBF from DONOR.DBF, whose header has no errors,
   // every question answered yes.
-  void RepairFromDonor() {
+  void DonorRepairKeys() {
     Type("OUT.DBF");
     f.term.Key('Y');
     Type("DONOR.DBF");
     f.term.Key(kKeyEnter);
     AcceptTheRest();
+  }
+  void RepairFromDonor() {
+    DonorRepairKeys();
     f.Command(kHeaderRepairCommand);
     EXPECT_EQ(f.term.Remaining(), 0u);
   }
@@ -92,11 +95,7 @@ TEST_F(Repair, AnOldHeaderLongerThanTheDonorsIsCutAway) {
   WreckHeader(table);
   Open(table);
   f.Put("DONOR.DBF", LayoutTable(3, 200));
-  Type("OUT.DBF");
-  f.term.Key('Y');
-  Type("DONOR.DBF");
-  f.term.Key(kKeyEnter);
-  AcceptTheRest();
+  DonorRepairKeys();
   f.Command(kHeaderRepairCommand);
   EXPECT_EQ(f.EventsShowing(" ok to re-align past 225 characters of file?"), 1);
   const std::vector<uint8_t> out = f.Bytes("OUT.DBF");
